@@ -1,0 +1,18 @@
+// Resources that a program built on the layer supplies, found by name as the layer needs them.
+#pragma once
+
+#include <span>
+
+namespace comp {
+
+// A picture in the XPM format: its lines as C strings.
+struct IconImage {
+    std::span<const char* const> Xpm;
+};
+
+namespace resources {
+// The application icon; every window of the program shows it.
+extern const IconImage MAINICON;
+} // namespace resources
+
+} // namespace comp

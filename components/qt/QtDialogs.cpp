@@ -1,0 +1,130 @@
+// The application's modal boxes, drawn with QMessageBox.
+#include "Backend.h"
+#include "Dialogs.h"
+#include "QtSupport.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <utility>
+#include <vector>
+
+namespace comp::backend {
+
+namespace {
+
+QMessageBox::Icon IconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A modal box centred on the screen (not on the main window), with its own German buttons so
+// that no translation of Qt's can change them.
+class Box {
+public:
+    Box(const Text& caption, const Text& text, QMessageBox::Icon icon)
+    {
+        box_.setWindowTitle(qt::ToQString(caption));
+        box_.setIcon(icon);
+        box_.setTextFormat(Qt::PlainText);
+        box_.setText(qt::ToQString(text));
+        box_.setWindowModality(Qt::ApplicationModal);
+        // The text wraps within half the screen's width at most.
+        if (auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                label->setMaximumWidth(screen->geometry().width() / 2);
+        }
+        qt::CentreOnScreen(box_);
+    }
+
+    QPushButton* Add(const Text& caption, QMessageBox::ButtonRole role)
+    {
+        return box_.addButton(qt::ToQString(caption), role);
+    }
+
+    // Shows the box until it is answered; Escape and the close box choose `escape`.
+    QAbstractButton* Exec(QPushButton* defaultButton, QPushButton* escape)
+    {
+        box_.setDefaultButton(defaultButton);
+        box_.setEscapeButton(escape);
+        box_.exec();
+        return box_.clickedButton() ? box_.clickedButton() : escape;
+    }
+
+private:
+    QMessageBox box_;
+};
+
+class QtPresenter final : public MessagePresenter {
+public:
+    void ShowMessage(const Text& caption, const Text& text) override
+    {
+        Box box(caption, text, QMessageBox::NoIcon);
+        QPushButton* ok = box.Add("OK", QMessageBox::AcceptRole);
+        box.Exec(ok, ok);
+    }
+
+    TModalResult MessageDlg(const Text& caption, const Text& text, TMsgDlgType type,
+        TMsgDlgButtons buttons) override
+    {
+        Box box(caption, text, IconOf(type));
+        std::vector<std::pair<QPushButton*, TModalResult>> added;
+        QPushButton* escape = nullptr;
+        for (const auto button :
+            { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel }) {
+            if (!buttons.Contains(button))
+                continue;
+            const TModalResult result = ButtonResult(button);
+            QPushButton* pushButton = box.Add(ButtonCaption(button),
+                result == TModalResult::mrCancel || result == TModalResult::mrNo
+                    ? QMessageBox::RejectRole
+                    : QMessageBox::AcceptRole);
+            added.emplace_back(pushButton, result);
+            // Escape answers Cancel where there is one, else No, else the only other button.
+            if (result == TModalResult::mrCancel || (result == TModalResult::mrNo && !escape))
+                escape = pushButton;
+        }
+        if (added.empty())
+            added.emplace_back(box.Add(ButtonCaption(TMsgDlgBtn::mbOK), QMessageBox::AcceptRole),
+                TModalResult::mrOk);
+        if (!escape && added.size() == 1)
+            escape = added.front().first;
+        QAbstractButton* chosen = box.Exec(added.front().first, escape);
+        for (const auto& [pushButton, result] : added) {
+            if (pushButton == chosen)
+                return result;
+        }
+        return TModalResult::mrCancel;
+    }
+
+    void ShowError(const Text& caption, const Text& message) override
+    {
+        Box box(caption, message, QMessageBox::Critical);
+        QPushButton* ok = box.Add("OK", QMessageBox::AcceptRole);
+        box.Exec(ok, ok);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<MessagePresenter> CreateMessagePresenter(Toolkit&)
+{
+    return std::make_unique<QtPresenter>();
+}
+
+} // namespace comp::backend

@@ -1,0 +1,26 @@
+// Conversions from the layer's values to Qt's, shared by the toolkit part's sources.
+#pragma once
+
+#include "Components.h"
+#include "Text.h"
+
+#include <QColor>
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace comp::qt {
+
+// Decodes Windows-1252; a carriage return (or CR LF) becomes the line break Qt draws.
+QString ToQString(const Text& text);
+QFont ToQFont(const TFont& font);
+QColor ToQColor(TColor color);
+
+// Keeps a top-level widget centred on its screen. With `outerSize`, the window's outer size,
+// frame included, is made that size once the window manager has framed it; without a window
+// manager the client gets the size.
+void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize = std::nullopt);
+
+} // namespace comp::qt
