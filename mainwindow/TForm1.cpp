@@ -49,11 +49,20 @@ const comp::FormBindings<TForm1> TForm1::Bindings {
     },
 };
 
-TForm1::TForm1() { comp::LoadForm(*this, resources::TFORM1, "TFORM1", Bindings); }
+TForm1::TForm1()
+{
+    comp::LoadForm(*this, resources::TFORM1, "TFORM1", Bindings);
+}
 
-void TForm1::BtnTextAusgeben1Click(TObject* /*Sender*/) { TextAusgeben1(3); }
+void TForm1::BtnTextAusgeben1Click(TObject* /*Sender*/)
+{
+    TextAusgeben1(3);
+}
 
-void TForm1::BtnTextAusgeben2Click(TObject* /*Sender*/) { TextAusgeben2(3, "Die Antwort ist 42!"); }
+void TForm1::BtnTextAusgeben2Click(TObject* /*Sender*/)
+{
+    TextAusgeben2(3, "Die Antwort ist 42!");
+}
 
 void TForm1::BtnAufRufenCbVClick(TObject* /*Sender*/)
 {
@@ -89,11 +98,14 @@ void TForm1::BtnSummeAusDrei3Click(TObject* /*Sender*/)
 
 void TForm1::BitBtnInformationClick(TObject* /*Sender*/)
 {
-    comp::MessageDlg(InformationText(), comp::TMsgDlgType::mtInformation, { comp::TMsgDlgBtn::mbOK },
-        0);
+    comp::MessageDlg(
+        InformationText(), comp::TMsgDlgType::mtInformation, { comp::TMsgDlgBtn::mbOK }, 0);
 }
 
-void TForm1::BitBtnSchliessenClick(TObject* /*Sender*/) { Close(); }
+void TForm1::BitBtnSchliessenClick(TObject* /*Sender*/)
+{
+    Close();
+}
 
 comp::Text InformationText()
 {

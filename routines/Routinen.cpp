@@ -37,4 +37,7 @@ void MachWas1(Integer Wert)
     static_cast<void>(Wert);
 }
 
-void MachWas2(Integer& Wert) { Wert = WrappingAdd(Wert, 10); }
+void MachWas2(Integer& Wert)
+{
+    Wert = WrappingAdd(Wert, 10);
+}

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace comp {
 
@@ -88,9 +89,10 @@ MessagePresenter& TApplication::Presenter()
     return *presenter_;
 }
 
-void TApplication::SetPresenter(std::unique_ptr<MessagePresenter> presenter)
+std::unique_ptr<MessagePresenter> TApplication::SetPresenter(
+    std::unique_ptr<MessagePresenter> presenter)
 {
-    presenter_ = std::move(presenter);
+    return std::exchange(presenter_, std::move(presenter));
 }
 
 int RunProgram(const std::function<void()>& program) noexcept

@@ -26,8 +26,7 @@ public:
     bool IsInitialized() const { return toolkit_ != nullptr; }
 
     // Creates a form, stores it in `reference`; the first form created is the main form.
-    template <class Form>
-    void CreateForm(Form*& reference)
+    template <class Form> void CreateForm(Form*& reference)
     {
         Form& form = Insert(std::make_unique<Form>());
         reference = &form;
@@ -46,8 +45,9 @@ public:
     void HandleException(const std::exception& error) noexcept;
 
     MessagePresenter& Presenter();
-    // Replaces the boxes the application shows, for instance by a recording one in a test.
-    void SetPresenter(std::unique_ptr<MessagePresenter> presenter);
+    // Replaces the boxes the application shows, for instance by a recording one in a test, and
+    // hands back the one it replaces.
+    std::unique_ptr<MessagePresenter> SetPresenter(std::unique_ptr<MessagePresenter> presenter);
 
 private:
     void AddForm(TForm& form);

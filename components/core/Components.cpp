@@ -4,7 +4,10 @@
 
 namespace comp {
 
-TComponent::~TComponent() { DestroyComponents(); }
+TComponent::~TComponent()
+{
+    DestroyComponents();
+}
 
 void TComponent::DestroyComponents()
 {
@@ -19,7 +22,10 @@ TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component)
     return *components_.back();
 }
 
-TControl::~TControl() { SetParent(nullptr); }
+TControl::~TControl()
+{
+    SetParent(nullptr);
+}
 
 void TControl::SetParent(TWinControl* parent)
 {
@@ -91,7 +97,10 @@ TForm::TForm()
 }
 
 // The window goes first, so that no widget outlives the component it reports to.
-TForm::~TForm() { window_.reset(); }
+TForm::~TForm()
+{
+    window_.reset();
+}
 
 void TForm::CreateWindow()
 {

@@ -35,8 +35,7 @@ public:
     TComponent* Owner() const { return owner_; }
     const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
     TComponent& InsertComponent(std::unique_ptr<TComponent> component);
-    template <class T>
-    T& Insert(std::unique_ptr<T> component)
+    template <class T> T& Insert(std::unique_ptr<T> component)
     {
         return static_cast<T&>(InsertComponent(std::move(component)));
     }
@@ -58,8 +57,7 @@ enum class TColor : std::uint8_t { clBtnFace, clWindowText, clWindow, clBlack, c
 enum class TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
 // A set of enumeration values, as font styles and dialog buttons use it.
-template <class E>
-class TSet {
+template <class E> class TSet {
 public:
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> values)

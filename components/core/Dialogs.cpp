@@ -9,8 +9,8 @@ void ShowMessage(const Text& text)
     Application->Presenter().ShowMessage(Application->Title, text);
 }
 
-TModalResult MessageDlg(const Text& text, TMsgDlgType type, TMsgDlgButtons buttons,
-    Integer /*helpContext*/)
+TModalResult MessageDlg(
+    const Text& text, TMsgDlgType type, TMsgDlgButtons buttons, Integer /*helpContext*/)
 {
     return Application->Presenter().MessageDlg(DialogCaption(type), text, type, buttons);
 }

@@ -6,7 +6,13 @@
 
 namespace comp {
 
-enum class TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TMsgDlgType : std::uint8_t {
+    mtWarning,
+    mtError,
+    mtInformation,
+    mtConfirmation,
+    mtCustom
+};
 enum class TMsgDlgBtn : std::uint8_t { mbYes, mbNo, mbOK, mbCancel };
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 enum class TModalResult : std::uint8_t { mrNone, mrOk, mrCancel, mrYes, mrNo };
@@ -22,8 +28,8 @@ public:
     // A modal box with the text, no icon and one "OK"; returns once it is closed.
     virtual void ShowMessage(const Text& caption, const Text& text) = 0;
     // A modal dialog with the type's icon and the buttons in `buttons`; returns the one chosen.
-    virtual TModalResult MessageDlg(const Text& caption, const Text& text, TMsgDlgType type,
-        TMsgDlgButtons buttons)
+    virtual TModalResult MessageDlg(
+        const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons)
         = 0;
     // The box for an error that left an event handler: error icon, one "OK".
     virtual void ShowError(const Text& caption, const Text& message) = 0;
@@ -32,8 +38,8 @@ public:
 // Shows `text` in a modal box captioned with the application's title.
 void ShowMessage(const Text& text);
 // Shows the typed dialog; a help context is accepted for completeness and has no help behind it.
-TModalResult MessageDlg(const Text& text, TMsgDlgType type, TMsgDlgButtons buttons,
-    Integer helpContext);
+TModalResult MessageDlg(
+    const Text& text, TMsgDlgType type, TMsgDlgButtons buttons, Integer helpContext);
 
 // The German caption of a dialog type; a custom dialog has the application's title.
 Text DialogCaption(TMsgDlgType type);

@@ -45,8 +45,7 @@ Text AsText(const Context& context, const PropertyNode& property)
     }
 }
 
-template <class E>
-struct EnumName {
+template <class E> struct EnumName {
     std::string_view name;
     E value;
 };
@@ -73,13 +72,14 @@ constexpr EnumName<bool> kBooleans[] = { { "false", false }, { "true", true } };
 constexpr EnumName<TColor> kColors[] = { { "clBtnFace", TColor::clBtnFace },
     { "clWindowText", TColor::clWindowText }, { "clWindow", TColor::clWindow },
     { "clBlack", TColor::clBlack }, { "clWhite", TColor::clWhite }, { "clNavy", TColor::clNavy } };
-constexpr EnumName<TFontStyle> kFontStyles[] = { { "fsBold", TFontStyle::fsBold },
-    { "fsItalic", TFontStyle::fsItalic }, { "fsUnderline", TFontStyle::fsUnderline },
-    { "fsStrikeOut", TFontStyle::fsStrikeOut } };
-constexpr EnumName<TFontCharset> kCharsets[] = { { "DEFAULT_CHARSET", TFontCharset::DEFAULT_CHARSET },
-    { "ANSI_CHARSET", TFontCharset::ANSI_CHARSET } };
-constexpr EnumName<TPosition> kPositions[] = { { "poDesigned", TPosition::poDesigned },
-    { "poScreenCenter", TPosition::poScreenCenter } };
+constexpr EnumName<TFontStyle> kFontStyles[]
+    = { { "fsBold", TFontStyle::fsBold }, { "fsItalic", TFontStyle::fsItalic },
+          { "fsUnderline", TFontStyle::fsUnderline }, { "fsStrikeOut", TFontStyle::fsStrikeOut } };
+constexpr EnumName<TFontCharset> kCharsets[]
+    = { { "DEFAULT_CHARSET", TFontCharset::DEFAULT_CHARSET },
+          { "ANSI_CHARSET", TFontCharset::ANSI_CHARSET } };
+constexpr EnumName<TPosition> kPositions[]
+    = { { "poDesigned", TPosition::poDesigned }, { "poScreenCenter", TPosition::poScreenCenter } };
 constexpr EnumName<TBitBtnKind> kKinds[] = { { "bkCustom", TBitBtnKind::bkCustom },
     { "bkHelp", TBitBtnKind::bkHelp }, { "bkClose", TBitBtnKind::bkClose } };
 
@@ -90,27 +90,22 @@ struct PropertyInfo {
     Setter set;
 };
 
-template <class>
-struct ClassOf;
-template <class Class, class Value>
-struct ClassOf<Value Class::*> {
+template <class> struct ClassOf;
+template <class Class, class Value> struct ClassOf<Value Class::*> {
     using Type = Class;
 };
 
-template <auto Pointer>
-auto& Field(TComponent& component)
+template <auto Pointer> auto& Field(TComponent& component)
 {
     using Class = typename ClassOf<decltype(Pointer)>::Type;
     return static_cast<Class&>(component).*Pointer;
 }
 
-template <auto Pointer>
-void SetInteger(TComponent& c, const PropertyNode& p, const Context& x)
+template <auto Pointer> void SetInteger(TComponent& c, const PropertyNode& p, const Context& x)
 {
     Field<Pointer>(c) = AsInteger(x, p);
 }
-template <auto Pointer>
-void SetText(TComponent& c, const PropertyNode& p, const Context& x)
+template <auto Pointer> void SetText(TComponent& c, const PropertyNode& p, const Context& x)
 {
     Field<Pointer>(c) = AsText(x, p);
 }
@@ -136,24 +131,29 @@ constexpr PropertyInfo kControlProperties[] = {
     { "Caption", SetText<&TControl::Caption> },
     { "Color", SetEnum<&TControl::Color, kColors> },
     { "ParentFont", SetEnum<&TControl::ParentFont, kBooleans> },
-    { "Font.Name", [](TComponent& c, const PropertyNode& p, const Context& x) {
-         OwnFont(c).Name = AsText(x, p);
-     } },
-    { "Font.Height", [](TComponent& c, const PropertyNode& p, const Context& x) {
-         OwnFont(c).Height = AsInteger(x, p);
-     } },
-    { "Font.Color", [](TComponent& c, const PropertyNode& p, const Context& x) {
-         OwnFont(c).Color = AsEnum(x, p, kColors);
-     } },
-    { "Font.Charset", [](TComponent& c, const PropertyNode& p, const Context& x) {
-         OwnFont(c).Charset = AsEnum(x, p, kCharsets);
-     } },
-    { "Font.Style", [](TComponent& c, const PropertyNode& p, const Context& x) {
-         TFontStyles styles;
-         for (const std::string& name : Expect<IdentifierSet>(x, p, "Menge erwartet für"))
-             styles.Include(Lookup(x, p, name, kFontStyles));
-         OwnFont(c).Style = styles;
-     } },
+    { "Font.Name",
+        [](TComponent& c, const PropertyNode& p, const Context& x) {
+            OwnFont(c).Name = AsText(x, p);
+        } },
+    { "Font.Height",
+        [](TComponent& c, const PropertyNode& p, const Context& x) {
+            OwnFont(c).Height = AsInteger(x, p);
+        } },
+    { "Font.Color",
+        [](TComponent& c, const PropertyNode& p, const Context& x) {
+            OwnFont(c).Color = AsEnum(x, p, kColors);
+        } },
+    { "Font.Charset",
+        [](TComponent& c, const PropertyNode& p, const Context& x) {
+            OwnFont(c).Charset = AsEnum(x, p, kCharsets);
+        } },
+    { "Font.Style",
+        [](TComponent& c, const PropertyNode& p, const Context& x) {
+            TFontStyles styles;
+            for (const std::string& name : Expect<IdentifierSet>(x, p, "Menge erwartet für"))
+                styles.Include(Lookup(x, p, name, kFontStyles));
+            OwnFont(c).Style = styles;
+        } },
 };
 
 constexpr PropertyInfo kWinControlProperties[] = {
@@ -173,13 +173,15 @@ constexpr PropertyInfo kLabelProperties[] = {
 
 constexpr PropertyInfo kButtonProperties[] = {
     { "WordWrap", SetEnum<&TButton::WordWrap, kBooleans> },
-    { "OnClick", [](TComponent& c, const PropertyNode& p, const Context& x) {
-         const std::string& name = Expect<Identifier>(x, p, "Name einer Methode erwartet für").name;
-         auto handler = x.binder.Handler(name);
-         if (!handler)
-             Fail(x, p, name, "unbekannte Ereignisbehandlung");
-         static_cast<TButton&>(c).OnClick = std::move(*handler);
-     } },
+    { "OnClick",
+        [](TComponent& c, const PropertyNode& p, const Context& x) {
+            const std::string& name
+                = Expect<Identifier>(x, p, "Name einer Methode erwartet für").name;
+            auto handler = x.binder.Handler(name);
+            if (!handler)
+                Fail(x, p, name, "unbekannte Ereignisbehandlung");
+            static_cast<TButton&>(c).OnClick = std::move(*handler);
+        } },
 };
 
 constexpr PropertyInfo kBitBtnProperties[] = {
@@ -193,8 +195,7 @@ struct ClassInfo {
     std::span<const PropertyInfo> properties;
 };
 
-template <class T>
-std::unique_ptr<TControl> Create()
+template <class T> std::unique_ptr<TControl> Create()
 {
     return std::make_unique<T>();
 }
@@ -243,8 +244,8 @@ public:
     {
         if (root.className != context_.binder.ClassName())
             Fail(root.line, root.className,
-                "die Beschreibung gehört nicht zur Klasse " + std::string(context_.binder.ClassName())
-                    + ":");
+                "die Beschreibung gehört nicht zur Klasse "
+                    + std::string(context_.binder.ClassName()) + ":");
         Name(form_, root);
         Apply(form_, root, kForm);
         Children(form_, root);
@@ -272,7 +273,8 @@ private:
         for (const PropertyNode& property : node.properties) {
             const PropertyInfo* known = FindProperty(info, property.name);
             if (!known)
-                Fail(property.line, property.name, "unbekannte Eigenschaft von " + node.className + ":");
+                Fail(property.line, property.name,
+                    "unbekannte Eigenschaft von " + node.className + ":");
             known->set(component, property, context_);
         }
         component.Loaded();
@@ -282,7 +284,8 @@ private:
     {
         for (const ComponentNode& child : node.children) {
             if (!parent.AcceptsControls())
-                Fail(child.line, child.name, node.className + " kann keine Steuerelemente enthalten:");
+                Fail(child.line, child.name,
+                    node.className + " kann keine Steuerelemente enthalten:");
             const ClassInfo* info = FindClass(child.className);
             if (!info)
                 Fail(child.line, child.className, "unbekannte Klasse");

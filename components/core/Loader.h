@@ -20,39 +20,33 @@
 
 namespace comp {
 
-template <class Form>
-struct MemberBinding {
+template <class Form> struct MemberBinding {
     std::string_view Name;
     // Stores the component in the member; false when it is of another class.
     bool (*Bind)(Form& form, TComponent& component);
 };
 
-template <class Form>
-struct HandlerBinding {
+template <class Form> struct HandlerBinding {
     std::string_view Name;
     void (Form::*Handler)(TObject* Sender);
 };
 
-template <class Form>
-struct FormBindings {
+template <class Form> struct FormBindings {
     std::string_view ClassName;
     std::vector<MemberBinding<Form>> Members;
     std::vector<HandlerBinding<Form>> Handlers;
 };
 
 namespace detail {
-template <class>
-struct MemberPointer;
-template <class Form, class Control>
-struct MemberPointer<Control* Form::*> {
+template <class> struct MemberPointer;
+template <class Form, class Control> struct MemberPointer<Control * Form::*> {
     using FormType = Form;
     using ControlType = Control;
 };
 } // namespace detail
 
 // A table entry binding the component named `name` to the member `Pointer`.
-template <auto Pointer>
-constexpr auto Member(std::string_view name)
+template <auto Pointer> constexpr auto Member(std::string_view name)
 {
     using Traits = detail::MemberPointer<decltype(Pointer)>;
     using Form = typename Traits::FormType;

@@ -37,7 +37,10 @@ Text::Text(Utf8Literal literal)
 {
 }
 
-Text Text::FromBytes(std::string bytes) { return Text(std::move(bytes)); }
+Text Text::FromBytes(std::string bytes)
+{
+    return Text(std::move(bytes));
+}
 
 Text Text::FromUtf8(std::string_view utf8)
 {

@@ -43,9 +43,11 @@ constexpr std::optional<char32_t> NextUtf8(std::string_view utf8, std::size_t& p
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
     const unsigned char lead = byte(pos);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-        : (lead >> 3) == 0x1E                                   ? 4
-                                                                : 0;
+    std::size_t length = lead < 0x80 ? 1
+        : (lead >> 5) == 0x6         ? 2
+        : (lead >> 4) == 0xE         ? 3
+        : (lead >> 3) == 0x1E        ? 4
+                                     : 0;
     if (length == 0 || pos + length > utf8.size())
         return std::nullopt;
     char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);

@@ -34,24 +34,30 @@ private:
     std::optional<QApplication> application_;
 };
 
-void ToolkitDeleter::operator()(Toolkit* toolkit) const noexcept { delete toolkit; }
+void ToolkitDeleter::operator()(Toolkit* toolkit) const noexcept
+{
+    delete toolkit;
+}
 
 namespace {
 
 // Installed while Qt starts. When no platform can start, Qt reports a fatal error and would
 // abort the process; this ends it with one clear line and exit code 1 instead. Qt's own
 // warnings from the platform plugin say the same at more length, so they are left out.
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void StartupMessageHandler(
+    QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n",
+        std::fprintf(stderr,
+            "%s: Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n",
             ExecutablePath().filename().c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }
     if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
         return;
-    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    std::fprintf(
+        stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
 } // namespace
@@ -74,8 +80,14 @@ ToolkitPtr StartToolkit(const std::string& programName)
     return toolkit;
 }
 
-void RunEventLoop(Toolkit& toolkit) { toolkit.Application().exec(); }
+void RunEventLoop(Toolkit& toolkit)
+{
+    toolkit.Application().exec();
+}
 
-void QuitEventLoop(Toolkit& toolkit) { toolkit.Application().exit(0); }
+void QuitEventLoop(Toolkit& toolkit)
+{
+    toolkit.Application().exit(0);
+}
 
 } // namespace comp::backend

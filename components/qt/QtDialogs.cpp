@@ -3,11 +3,15 @@
 #include "Dialogs.h"
 #include "QtSupport.h"
 
+#include <QClipboard>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 
 #include <utility>
 #include <vector>
@@ -33,6 +37,25 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
+// A message box that copies its caption, text and buttons to the clipboard on Ctrl+C, laid out
+// as the boxes of other desktops do, so that a reader can paste what a box said.
+class CopyableMessageBox final : public QMessageBox {
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event != QKeySequence::Copy) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        const QString rule = QStringLiteral("---------------------------\n");
+        QStringList buttonCaptions;
+        for (QAbstractButton* button : buttons())
+            buttonCaptions << button->text().remove(u'&');
+        QGuiApplication::clipboard()->setText(rule + windowTitle() + u'\n' + rule + text() + u'\n'
+            + rule + buttonCaptions.join(QStringLiteral("   ")) + u'\n' + rule);
+    }
+};
+
 // A modal box centred on the screen (not on the main window), with its own German buttons so
 // that no translation of Qt's can change them.
 class Box {
@@ -40,14 +63,23 @@ public:
     Box(const Text& caption, const Text& text, QMessageBox::Icon icon)
     {
         box_.setWindowTitle(qt::ToQString(caption));
+        box_.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         box_.setIcon(icon);
         box_.setTextFormat(Qt::PlainText);
         box_.setText(qt::ToQString(text));
         box_.setWindowModality(Qt::ApplicationModal);
+        const QScreen* screen = QGuiApplication::primaryScreen();
         // The text wraps within half the screen's width at most.
-        if (auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                label->setMaximumWidth(screen->geometry().width() / 2);
+        if (auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            label && screen)
+            label->setMaximumWidth(screen->geometry().width() / 2);
+        // Wide enough for the caption and the frame's buttons beside it; QMessageBox fixes its
+        // own size, so the width goes in as a spacer.
+        if (auto* grid = qobject_cast<QGridLayout*>(box_.layout())) {
+            const int captionWidth = box_.fontMetrics().horizontalAdvance(box_.windowTitle()) + 96;
+            grid->addItem(
+                new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
         }
         qt::CentreOnScreen(box_);
     }
@@ -67,7 +99,7 @@ public:
     }
 
 private:
-    QMessageBox box_;
+    CopyableMessageBox box_;
 };
 
 class QtPresenter final : public MessagePresenter {
@@ -79,8 +111,8 @@ public:
         box.Exec(ok, ok);
     }
 
-    TModalResult MessageDlg(const Text& caption, const Text& text, TMsgDlgType type,
-        TMsgDlgButtons buttons) override
+    TModalResult MessageDlg(
+        const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
         Box box(caption, text, IconOf(type));
         std::vector<std::pair<QPushButton*, TModalResult>> added;

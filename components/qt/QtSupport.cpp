@@ -23,7 +23,8 @@ QString ToQString(const Text& text)
                 ++i;
             continue;
         }
-        string += QChar(static_cast<char16_t>(cp1252::Decode(static_cast<unsigned char>(bytes[i]))));
+        string
+            += QChar(static_cast<char16_t>(cp1252::Decode(static_cast<unsigned char>(bytes[i]))));
     }
     return string;
 }
@@ -34,8 +35,8 @@ QFont ToQFont(const TFont& font)
     result.setStyleHint(QFont::SansSerif);
     // A negative height is the em in pixels; a positive one the cell, about 1.15 em for the
     // sans-serif faces these descriptions use.
-    const int pixels = font.Height < 0 ? -font.Height
-                                       : static_cast<int>(std::lround(font.Height / 1.15));
+    const int pixels
+        = font.Height < 0 ? -font.Height : static_cast<int>(std::lround(font.Height / 1.15));
     result.setPixelSize(std::max(pixels, 1));
     result.setBold(font.Style.Contains(TFontStyle::fsBold));
     result.setItalic(font.Style.Contains(TFontStyle::fsItalic));
@@ -67,8 +68,9 @@ QColor ToQColor(TColor color)
 namespace {
 
 // The window manager frames a window some time after it was shown, under load more than half a
-// second later. Until then Qt knows no frame, so the window is placed twice: at once as if it
-// had none, and again as soon as its frame margins are known.
+// second later, and a message box fits itself to its text only as it is shown. So the window is
+// placed again on every change until it has been painted with its frame known; after that it is
+// the user's to move and resize.
 class ScreenCentring final : public QObject {
 public:
     ScreenCentring(QWidget& window, std::optional<QSize> outerSize)
@@ -81,20 +83,23 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != &window_ || framed_)
+        if (watched != &window_ || settled_)
             return false;
         switch (event->type()) {
         case QEvent::Show:
             if (outerSize_)
                 window_.resize(*outerSize_);
-            window_.move(CentredTopLeft(window_.size()));
+            Place();
             break;
-        case QEvent::Move:
         case QEvent::Resize:
+        case QEvent::Move:
         case QEvent::WindowActivate:
+            Place();
+            break;
         case QEvent::Paint:
-            if (window_.isVisible())
-                PlaceInFrame();
+            Place();
+            painted_ = true;
+            settled_ = frameKnown_;
             break;
         default:
             break;
@@ -110,24 +115,27 @@ private:
             + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
     }
 
-    void PlaceInFrame()
+    void Place()
     {
         QWindow* handle = window_.windowHandle();
-        if (!handle)
+        const QMargins frame = handle && window_.isVisible() ? handle->frameMargins() : QMargins();
+        if (frame.isNull()) {
+            window_.move(CentredTopLeft(window_.size()));
             return;
-        const QMargins frame = handle->frameMargins();
-        if (frame.isNull())
-            return;
-        framed_ = true;
+        }
         const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-        if (outerSize_)
+        if (outerSize_ && !frameKnown_)
             window_.resize(*outerSize_ - extra);
+        frameKnown_ = true;
         handle->setFramePosition(CentredTopLeft(window_.size() + extra));
+        settled_ = painted_;
     }
 
     QWidget& window_;
     std::optional<QSize> outerSize_;
-    bool framed_ = false;
+    bool frameKnown_ = false;
+    bool painted_ = false;
+    bool settled_ = false;
 };
 
 } // namespace

@@ -66,7 +66,8 @@ protected:
         const QString caption = option.text;
         option.text.clear();
         painter.drawControl(QStyle::CE_PushButton, option); // bevel and focus frame
-        const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        const QRect contents
+            = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
         painter.drawItemText(contents, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
             palette(), isEnabled(), caption, QPalette::ButtonText);
     }
@@ -155,8 +156,8 @@ void Place(QWidget& widget, const TControl& control)
     }
 }
 
-void CreateChildren(const TWinControl& parent, QWidget& parentWidget,
-    std::map<const TControl*, QWidget*>& widgets)
+void CreateChildren(
+    const TWinControl& parent, QWidget& parentWidget, std::map<const TControl*, QWidget*>& widgets)
 {
     for (TControl* control : parent.Controls()) {
         QWidget* widget = CreateControl(*control, &parentWidget);
@@ -211,12 +212,24 @@ private:
     FormWidget widget_;
 };
 
-void WindowDeleter::operator()(Window* window) const noexcept { delete window; }
+void WindowDeleter::operator()(Window* window) const noexcept
+{
+    delete window;
+}
 
-WindowPtr CreateWindow(TForm& form) { return WindowPtr(new Window(form)); }
+WindowPtr CreateWindow(TForm& form)
+{
+    return WindowPtr(new Window(form));
+}
 
-void ShowWindow(Window& window) { window.Widget().show(); }
+void ShowWindow(Window& window)
+{
+    window.Widget().show();
+}
 
-void CloseWindow(Window& window) { window.Widget().close(); }
+void CloseWindow(Window& window)
+{
+    window.Widget().close();
+}
 
 } // namespace comp::backend

@@ -1,0 +1,73 @@
+#include "GuiTest.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScreen>
+
+namespace guitest {
+
+QWidget* WindowOf(const comp::TForm& form)
+{
+    const QString name = QString::fromStdString(form.Name.ToUtf8());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget* Child(QWidget* window, const char* name)
+{
+    return window ? window->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+BoxAnswerer::BoxAnswerer(std::vector<Answer> answers)
+    : answers_(std::move(answers))
+{
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(5);
+}
+
+BoxAnswerer::~BoxAnswerer()
+{
+    timer_.stop();
+}
+
+void BoxAnswerer::Settle(int milliseconds)
+{
+    QTest::qWait(milliseconds);
+}
+
+void BoxAnswerer::Poll()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box == current_ || !box->isVisible())
+        return;
+    current_ = box;
+    if (!QTest::qWaitForWindowExposed(box) || box != QApplication::activeModalWidget())
+        return;
+
+    SeenBox seen { box->windowTitle(), box->text(), box->icon(), {}, false };
+    for (QAbstractButton* button : box->buttons())
+        seen.buttons << button->text();
+    const QRect screen = box->screen()->geometry();
+    seen.centredOnScreen = (box->frameGeometry().center() - screen.center()).manhattanLength() <= 2;
+    seen_.push_back(seen);
+
+    switch (answers_[(seen_.size() - 1) % answers_.size()]) {
+    case Answer::ClickOk:
+        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        break;
+    case Answer::Enter:
+        QTest::keyClick(box, Qt::Key_Return);
+        break;
+    case Answer::Escape:
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+    case Answer::CloseBox:
+        box->close();
+        break;
+    }
+}
+
+} // namespace guitest

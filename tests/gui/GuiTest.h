@@ -1,0 +1,62 @@
+// Shared pieces of the in-process GUI tests: a real application on Qt's offscreen platform and
+// a user who answers the modal boxes as they open.
+#pragma once
+
+#include "Application.h"
+#include "Components.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+namespace guitest {
+
+// The top-level widget that shows a form: the visible window of that object name.
+QWidget* WindowOf(const comp::TForm& form);
+// A control's widget inside a window.
+QWidget* Child(QWidget* window, const char* name);
+
+enum class Answer { ClickOk, Enter, Escape, CloseBox };
+
+// What a box showed when it opened.
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool centredOnScreen = false;
+};
+
+// Watches for modal boxes and answers each one as it opens, taking the answers in turn.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(std::vector<Answer> answers = { Answer::ClickOk });
+    ~BoxAnswerer();
+
+    const std::vector<SeenBox>& Seen() const { return seen_; }
+    // Lets the event loop run a while, so that a box that opens late is seen too.
+    void Settle(int milliseconds = 100);
+
+private:
+    void Poll();
+
+    std::vector<Answer> answers_;
+    std::vector<SeenBox> seen_;
+    QPointer<QWidget> current_;
+    QTimer timer_;
+};
+
+// Runs a Qt Test object inside a started application, as the program itself runs.
+template <class Test> int Run(int argc, char** argv)
+{
+    comp::TApplication application;
+    application.Initialize();
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace guitest
