@@ -1,6 +1,7 @@
 // The layer's text type: 8-bit characters in the Windows-1252 code page.
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -106,7 +107,7 @@ public:
     // lacks, which the tests that show every text of the program would catch.
     template <std::size_t N>
     Text(const char (&literal)[N]) // NOLINT(google-explicit-constructor): literals read as texts
-        : Text(FromUtf8(std::string_view(literal, N - 1)))
+        : Text(FromUtf8(std::string_view(literal, std::find(literal, literal + N, '\0') - literal)))
     {
     }
     // A literal checked when the program is compiled.
