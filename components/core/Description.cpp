@@ -36,11 +36,13 @@ public:
     {
     }
 
+    // Names the word at the reading position, or at the end of the line the last one read.
     [[noreturn]] void Fail(std::string_view problem) const
     {
-        std::string_view rest = line_.substr(pos_);
-        const auto end = rest.find_first_of(" \t");
-        throw LoadError(source_, number_, std::string(rest.substr(0, end)), problem);
+        std::string_view rest = line_.substr(std::min(pos_, line_.size()));
+        rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+        std::string_view word = rest.substr(0, rest.find_first_of(" \t"));
+        throw LoadError(source_, number_, std::string(word.empty() ? last_ : word), problem);
     }
 
     void SkipBlanks()
@@ -62,7 +64,7 @@ public:
     {
         if (!Peek(c))
             Fail(problem);
-        ++pos_;
+        last_ = line_.substr(pos_++, 1);
     }
     void ExpectEnd()
     {
@@ -82,7 +84,8 @@ public:
                 || (dotted && line_[pos_] == '.' && pos_ + 1 < line_.size()
                     && IsIdentifierStart(line_[pos_ + 1]))))
             ++pos_;
-        return std::string(line_.substr(start, pos_ - start));
+        last_ = line_.substr(start, pos_ - start);
+        return std::string(last_);
     }
 
     PropertyValue Value()
@@ -161,6 +164,7 @@ private:
     std::string_view source_;
     int number_;
     std::size_t pos_ = 0;
+    std::string_view last_; // the last word read, for errors at the end of a line
 };
 
 } // namespace

@@ -1,0 +1,151 @@
+// The application object without a toolkit: one at a time, its title, ending it, and how it
+// turns an exception that leaves a handler into an error box.
+#include "Application.h"
+#include "Dialogs.h"
+#include "TestSupport.h"
+#include "Title.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using unittest::Box;
+using unittest::MessageBox;
+
+class ApplicationObject : public unittest::WithApplication { };
+
+TEST_F(ApplicationObject, IsTheProcesssApplicationWhileItExists)
+{
+    EXPECT_EQ(comp::Application, &app);
+    EXPECT_FALSE(app.IsInitialized());
+    EXPECT_EQ(app.MainForm(), nullptr);
+}
+
+TEST_F(ApplicationObject, SecondOneWhileOneExistsThrowsLogicError)
+{
+    EXPECT_THROW(comp::TApplication second, std::logic_error);
+    EXPECT_EQ(comp::Application, &app);
+}
+
+TEST(Application, AnotherOneCanFollowOnceTheFirstIsGone)
+{
+    {
+        comp::TApplication first;
+        EXPECT_EQ(comp::Application, &first);
+    }
+    EXPECT_EQ(comp::Application, nullptr);
+    comp::TApplication second;
+    EXPECT_EQ(comp::Application, &second);
+}
+
+TEST(Application, TitleDefaultsToTheExecutablesName)
+{
+    const comp::TApplication app;
+    EXPECT_EQ(app.Title, comp::DefaultTitle(comp::ExecutablePath()));
+    // The test program is called UnitTests: its first letter stays, the later ones go small.
+    EXPECT_EQ(app.Title.ToUtf8(), "Unittests");
+}
+
+TEST(Application, ShowsNoBoxesBeforeItHasAPresenter)
+{
+    const comp::TApplication app;
+    EXPECT_THROW(comp::ShowMessage("Hallo"), std::logic_error);
+}
+
+TEST_F(ApplicationObject, TerminateBeforeRunEndsIt)
+{
+    EXPECT_FALSE(app.Terminated());
+    app.Terminate();
+    EXPECT_TRUE(app.Terminated());
+}
+
+TEST_F(ApplicationObject, FirstFormCreatedIsTheMainFormAndGetsNoWindowWithoutToolkit)
+{
+    comp::TForm* first = nullptr;
+    comp::TForm* second = nullptr;
+    app.CreateForm(first);
+    app.CreateForm(second);
+    EXPECT_EQ(app.MainForm(), first);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->Owner(), &app);
+    EXPECT_FALSE(first->HasWindow());
+    EXPECT_FALSE(second->HasWindow());
+}
+
+TEST_F(ApplicationObject, DispatchRunsAHandlerThatSucceedsWithoutABox)
+{
+    int runs = 0;
+    app.Dispatch([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(presenter->Boxes.empty());
+}
+
+TEST_F(ApplicationObject, DispatchShowsAnExceptionFromAHandlerInOneErrorBox)
+{
+    app.Dispatch([] { throw std::runtime_error("Division durch Null in „Rechnen“"); });
+    EXPECT_EQ(presenter->Boxes,
+        (std::vector<Box> {
+            { Box::Kind::Error, kTitle, "Division durch Null in „Rechnen“", {}, {} } }));
+}
+
+TEST_F(ApplicationObject, DispatchShowsAnErrorBoxForAnExceptionOfAnyType)
+{
+    app.Dispatch([] { throw 42; });
+    ASSERT_EQ(presenter->Boxes.size(), 1u);
+    EXPECT_EQ(presenter->Boxes.front().kind, Box::Kind::Error);
+    EXPECT_EQ(presenter->Boxes.front().caption, kTitle);
+    EXPECT_FALSE(presenter->Boxes.front().text.empty());
+}
+
+TEST_F(ApplicationObject, DispatchSurvivesAnErrorBoxThatFailsItself)
+{
+    presenter->OnBox = [](const Box&) { throw std::runtime_error("auch kaputt"); };
+    app.Dispatch([] { throw std::runtime_error("kaputt"); });
+    EXPECT_EQ(presenter->Boxes.size(), 1u);
+}
+
+TEST_F(ApplicationObject, ShowMessageIsCaptionedWithTheTitle)
+{
+    comp::ShowMessage("Hallo");
+    app.Title = comp::Text::FromUtf8("Neu");
+    comp::ShowMessage("Welt");
+    EXPECT_EQ(presenter->Boxes,
+        (std::vector<Box> { MessageBox(kTitle, "Hallo"), MessageBox("Neu", "Welt") }));
+}
+
+struct DialogCase {
+    comp::TMsgDlgType type;
+    const char* caption;
+};
+
+void PrintTo(const DialogCase& d, std::ostream* out)
+{
+    *out << d.caption;
+}
+
+class MessageDialog : public ApplicationObject,
+                      public ::testing::WithParamInterface<DialogCase> { };
+
+TEST_P(MessageDialog, IsCaptionedByItsTypeAndReturnsTheButtonChosen)
+{
+    presenter->Answer = comp::TModalResult::mrNo;
+    const comp::TMsgDlgButtons buttons { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo };
+    EXPECT_EQ(comp::MessageDlg("Frage?", GetParam().type, buttons, 0), comp::TModalResult::mrNo);
+    EXPECT_EQ(presenter->Boxes,
+        (std::vector<Box> {
+            { Box::Kind::Dialog, GetParam().caption, "Frage?", GetParam().type, buttons } }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, MessageDialog,
+    ::testing::Values(DialogCase { comp::TMsgDlgType::mtWarning, "Warnung" },
+        DialogCase { comp::TMsgDlgType::mtError, "Fehler" },
+        DialogCase { comp::TMsgDlgType::mtInformation, "Informationen" },
+        DialogCase { comp::TMsgDlgType::mtConfirmation, "Bestätigen" },
+        DialogCase { comp::TMsgDlgType::mtCustom, "Prüfanwendung" }));
+
+} // namespace

@@ -1,0 +1,429 @@
+// Building forms from their descriptions: the main window control by control, and a small form
+// of the tests' own for every error the loader reports.
+#include "Loader.h"
+#include "TForm1.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+using comp::TColor;
+using comp::TControl;
+using comp::TFontStyle;
+
+// ---- The main window --------------------------------------------------------------------------
+
+template <class T> bool IsExactly(const TControl* control)
+{
+    return dynamic_cast<const T*>(control) != nullptr && typeid(*control) == typeid(T);
+}
+
+struct Expected {
+    const char* name;
+    bool (*isClass)(const TControl*);
+    const char* className;
+    TControl* (*member)(const TForm1&);
+    const char* parent;
+    comp::Integer left, top, width, height;
+    const char* caption;
+    // The font the control shows, its own or its parent's.
+    const char* fontName;
+    comp::Integer fontHeight;
+    bool bold, italic;
+    TColor fontColor;
+    bool parentFont;
+    // Nothing for a control that takes no part in the tab order.
+    std::optional<comp::Integer> tabOrder;
+    bool onClick;
+};
+
+#define MEMBER(name) [](const TForm1& form) -> TControl* { return form.name; }
+#define CLASS(type) &IsExactly<comp::type>, #type
+
+// Every control of the main window, in the order of its description.
+const Expected kControls[] = {
+    { "PnlUeberschrift", CLASS(TPanel), MEMBER(PnlUeberschrift), "Form1", 16, 16, 633, 57,
+        "Demoprogramm zum Skriptum \"Talvenmark\" (V1.0)", "Arial", -16, true, false,
+        TColor::clNavy, false, 0, false },
+    { "GrpBoxKapitel1", CLASS(TGroupBox), MEMBER(GrpBoxKapitel1), "Form1", 16, 96, 289, 233,
+        "Kapitel 1: Aufbau einer Prozedur", "Arial", -11, true, false, TColor::clWindowText, false,
+        1, false },
+    { "LblKapitel1", CLASS(TLabel), MEMBER(LblKapitel1), "GrpBoxKapitel1", 16, 32, 251, 14,
+        "Prozedur \"ToeneAusgeben\" (bzw. \"TextAusgeben\")", "Arial", -11, false, true,
+        TColor::clWindowText, false, std::nullopt, false },
+    { "BtnTextAusgeben1", CLASS(TButton), MEMBER(BtnTextAusgeben1), "GrpBoxKapitel1", 16, 64, 113,
+        41, "TextAusgeben1(3);", "Arial", -11, false, false, TColor::clWindowText, false, 0, true },
+    { "BtnTextAusgeben2", CLASS(TButton), MEMBER(BtnTextAusgeben2), "GrpBoxKapitel1", 16, 120, 209,
+        41, "TextAusgeben2(3,'Die Antwort ist 42!');", "Arial", -11, false, false,
+        TColor::clWindowText, false, 1, true },
+    { "GrpBoxKapitel2", CLASS(TGroupBox), MEMBER(GrpBoxKapitel2), "Form1", 320, 96, 329, 233,
+        "Kapitel 2: Aufbau einer Funktion", "Arial", -11, true, false, TColor::clWindowText, false,
+        2, false },
+    { "LblKapitel2", CLASS(TLabel), MEMBER(LblKapitel2), "GrpBoxKapitel2", 16, 32, 131, 14,
+        "Funktion \"SummeAusDrei\"", "Arial", -11, false, true, TColor::clWindowText, false,
+        std::nullopt, false },
+    { "BtnSummeAusDrei1", CLASS(TButton), MEMBER(BtnSummeAusDrei1), "GrpBoxKapitel2", 16, 64, 193,
+        41, "Ergebnis := SummeAusDrei(3,5,9); ShowMessage(IntToStr(Ergebnis));", "Arial", -11,
+        false, false, TColor::clWindowText, false, 0, true },
+    { "BtnSummeAusDrei2", CLASS(TButton), MEMBER(BtnSummeAusDrei2), "GrpBoxKapitel2", 16, 120, 257,
+        41, "ShowMessage(IntToStr(SummeAusDrei(3,5,9)));", "Arial", -11, false, false,
+        TColor::clWindowText, false, 1, true },
+    { "BtnSummeAusDrei3", CLASS(TButton), MEMBER(BtnSummeAusDrei3), "GrpBoxKapitel2", 16, 176, 297,
+        41,
+        "Wiederholungen := 1; Ergebnis := SummeAusDrei(3,5,9); "
+        "TextAusgeben2(Wiederholungen,IntToStr(Ergebnis));",
+        "Arial", -11, false, false, TColor::clWindowText, false, 2, true },
+    { "GrpBoxKapitel3_cbv", CLASS(TGroupBox), MEMBER(GrpBoxKapitel3_cbv), "Form1", 16, 344, 289,
+        121, "Kapitel 3.2.1: Werteparameter (call by value)", "Arial", -11, true, false,
+        TColor::clWindowText, false, 3, false },
+    { "LblKapitel321", CLASS(TLabel), MEMBER(LblKapitel321), "GrpBoxKapitel3_cbv", 16, 32, 112, 14,
+        "Prozedur \"MachWas1\"", "Arial", -11, false, true, TColor::clWindowText, false,
+        std::nullopt, false },
+    { "BtnAufRufenCbV", CLASS(TButton), MEMBER(BtnAufRufenCbV), "GrpBoxKapitel3_cbv", 16, 64, 105,
+        41, "AufRufen (CbV)", "Arial", -11, false, false, TColor::clWindowText, false, 0, true },
+    { "BitBtnInformation", CLASS(TBitBtn), MEMBER(BitBtnInformation), "Form1", 440, 488, 97, 41,
+        "&Information", "Arial", -11, false, false, TColor::clWindowText, false, 4, true },
+    { "BitBtnSchliessen", CLASS(TBitBtn), MEMBER(BitBtnSchliessen), "Form1", 551, 488, 97, 41,
+        "&Schließen", "MS Sans Serif", -11, false, false, TColor::clWindowText, true, 5, true },
+    { "GrpBoxKapitel3_cbr", CLASS(TGroupBox), MEMBER(GrpBoxKapitel3_cbr), "Form1", 320, 344, 329,
+        121, "Kapitel 3.2.2: Referenzparameter (call by reference)", "Arial", -11, true, false,
+        TColor::clWindowText, false, 6, false },
+    { "LblKapitel322", CLASS(TLabel), MEMBER(LblKapitel322), "GrpBoxKapitel3_cbr", 16, 32, 112, 14,
+        "Prozedur \"MachWas2\"", "Arial", -11, false, true, TColor::clWindowText, false,
+        std::nullopt, false },
+    { "BtnAufRufenCbR", CLASS(TButton), MEMBER(BtnAufRufenCbR), "GrpBoxKapitel3_cbr", 16, 64, 105,
+        41, "AufRufen (CbR)", "Arial", -11, false, false, TColor::clWindowText, false, 0, true },
+};
+
+#undef MEMBER
+#undef CLASS
+
+void PrintTo(const Expected& expected, std::ostream* out)
+{
+    *out << expected.name;
+}
+
+TControl* FindControl(const TForm1& form, std::string_view name)
+{
+    for (const auto& component : form.Components()) {
+        if (component->Name.ToUtf8() == name)
+            return dynamic_cast<TControl*>(component.get());
+    }
+    return nullptr;
+}
+
+TEST(MainWindow, HoldsExactlyItsControlsInTheOrderOfItsDescription)
+{
+    const TForm1 form;
+    std::vector<std::string> names;
+    for (const auto& component : form.Components())
+        names.push_back(component->Name.ToUtf8());
+    std::vector<std::string> expected;
+    for (const Expected& control : kControls)
+        expected.push_back(control.name);
+    EXPECT_EQ(names, expected);
+}
+
+TEST(MainWindow, HasTheWindowsOwnProperties)
+{
+    const TForm1 form;
+    EXPECT_EQ(form.Name.ToUtf8(), "Form1");
+    EXPECT_EQ(form.Caption.ToUtf8(), "Demoprogramm [...] (V1.0)");
+    EXPECT_EQ(form.Left, 239);
+    EXPECT_EQ(form.Top, 134);
+    EXPECT_EQ(form.Width, 682);
+    EXPECT_EQ(form.Height, 585);
+    EXPECT_EQ(form.Position, comp::TPosition::poScreenCenter);
+    EXPECT_EQ(form.Color, TColor::clBtnFace);
+    EXPECT_EQ(form.PixelsPerInch, 96);
+    EXPECT_EQ(form.TextHeight, 13);
+    EXPECT_EQ(form.Font.Name.ToUtf8(), "MS Sans Serif");
+    EXPECT_EQ(form.Font.Height, -11);
+    EXPECT_EQ(form.Font.Color, TColor::clWindowText);
+    EXPECT_TRUE(form.Font.Style.IsEmpty());
+    EXPECT_FALSE(form.ParentFont);
+    EXPECT_EQ(form.Parent(), nullptr);
+    EXPECT_EQ(&form.EffectiveFont(), &form.Font);
+    EXPECT_FALSE(form.HasWindow());
+
+    std::vector<std::string> top;
+    for (const TControl* control : form.Controls())
+        top.push_back(control->Name.ToUtf8());
+    EXPECT_EQ(top,
+        (std::vector<std::string> { "PnlUeberschrift", "GrpBoxKapitel1", "GrpBoxKapitel2",
+            "GrpBoxKapitel3_cbv", "BitBtnInformation", "BitBtnSchliessen", "GrpBoxKapitel3_cbr" }));
+}
+
+class MainWindowControl : public ::testing::TestWithParam<Expected> {
+protected:
+    TForm1 form;
+};
+
+TEST_P(MainWindowControl, IsBuiltAndBoundAsDescribed)
+{
+    const Expected& expected = GetParam();
+    TControl* control = FindControl(form, expected.name);
+    ASSERT_NE(control, nullptr) << "no component " << expected.name;
+    EXPECT_EQ(expected.member(form), control) << "the member is not the component of its name";
+    EXPECT_TRUE(expected.isClass(control)) << "not a " << expected.className;
+    EXPECT_EQ(control->Owner(), &form);
+    ASSERT_NE(control->Parent(), nullptr);
+    EXPECT_EQ(control->Parent()->Name.ToUtf8(), expected.parent);
+    EXPECT_EQ(control->ParentForm(), &form);
+
+    EXPECT_EQ(control->Left, expected.left);
+    EXPECT_EQ(control->Top, expected.top);
+    EXPECT_EQ(control->Width, expected.width);
+    EXPECT_EQ(control->Height, expected.height);
+    EXPECT_EQ(control->Caption.ToUtf8(), expected.caption);
+
+    EXPECT_EQ(control->ParentFont, expected.parentFont);
+    const comp::TFont& font = control->EffectiveFont();
+    EXPECT_EQ(font.Name.ToUtf8(), expected.fontName);
+    EXPECT_EQ(font.Height, expected.fontHeight);
+    EXPECT_EQ(font.Style.Contains(TFontStyle::fsBold), expected.bold);
+    EXPECT_EQ(font.Style.Contains(TFontStyle::fsItalic), expected.italic);
+    EXPECT_FALSE(font.Style.Contains(TFontStyle::fsUnderline));
+    EXPECT_FALSE(font.Style.Contains(TFontStyle::fsStrikeOut));
+    EXPECT_EQ(font.Color, expected.fontColor);
+    // A control with a font of its own shows it; the others show their parent's.
+    EXPECT_EQ(&font, expected.parentFont ? &control->Parent()->EffectiveFont() : &control->Font);
+
+    const auto* windowed = dynamic_cast<const comp::TWinControl*>(control);
+    ASSERT_EQ(windowed != nullptr, expected.tabOrder.has_value());
+    if (windowed) {
+        EXPECT_EQ(windowed->TabOrder, *expected.tabOrder);
+    }
+
+    const auto* button = dynamic_cast<const comp::TButton*>(control);
+    EXPECT_EQ(button && button->OnClick, expected.onClick);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, MainWindowControl, ::testing::ValuesIn(kControls),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(MainWindow, ButtonsWrapTheirCaptionsAsDescribedAndBitButtonsHaveTheirKinds)
+{
+    const TForm1 form;
+    for (const comp::TButton* button : { form.BtnTextAusgeben1, form.BtnTextAusgeben2,
+             form.BtnSummeAusDrei1, form.BtnSummeAusDrei2, form.BtnSummeAusDrei3 })
+        EXPECT_TRUE(button->WordWrap) << button->Name.ToUtf8();
+    EXPECT_FALSE(form.BtnAufRufenCbV->WordWrap);
+    EXPECT_FALSE(form.BtnAufRufenCbR->WordWrap);
+    EXPECT_EQ(form.BitBtnInformation->Kind, comp::TBitBtnKind::bkHelp);
+    EXPECT_EQ(form.BitBtnSchliessen->Kind, comp::TBitBtnKind::bkClose);
+}
+
+// ---- A form of the tests' own, for the loader's errors ----------------------------------------
+
+class TTestForm : public comp::TForm {
+public:
+    comp::TPanel* PnlBox = nullptr;
+    comp::TButton* BtnOk = nullptr;
+    comp::TLabel* LblInfo = nullptr;
+
+    int Clicks = 0;
+    comp::TObject* LastSender = nullptr;
+    void BtnOkClick(comp::TObject* Sender)
+    {
+        ++Clicks;
+        LastSender = Sender;
+    }
+
+    static const comp::FormBindings<TTestForm> Bindings;
+};
+
+const comp::FormBindings<TTestForm> TTestForm::Bindings {
+    .ClassName = "TTestForm",
+    .Members = {
+        comp::Member<&TTestForm::PnlBox>("PnlBox"),
+        comp::Member<&TTestForm::BtnOk>("BtnOk"),
+        comp::Member<&TTestForm::LblInfo>("LblInfo"),
+    },
+    .Handlers = { { "BtnOkClick", &TTestForm::BtnOkClick } },
+};
+
+// The test form's description; the error cases below edit it line by line.
+constexpr const char* kTestForm = "TTestForm TestForm {\n" // 1
+                                  "    Caption = \"Prüfung\"\n" // 2
+                                  "    TPanel PnlBox {\n" // 3
+                                  "        TButton BtnOk {\n" // 4
+                                  "            Caption = \"&OK\"\n" // 5
+                                  "            OnClick = BtnOkClick\n" // 6
+                                  "        }\n" // 7
+                                  "    }\n" // 8
+                                  "    TLabel LblInfo {\n" // 9
+                                  "        Caption = \"Hallo\"\n" // 10
+                                  "    }\n" // 11
+                                  "}\n"; // 12
+
+// `text` with its line `line` (counted from 1) replaced by `by`, which may span several lines or
+// be empty to remove the line.
+std::string Edit(std::string text, int line, std::string_view by)
+{
+    std::size_t start = 0;
+    for (int i = 1; i < line; ++i)
+        start = text.find('\n', start) + 1;
+    const std::size_t end = text.find('\n', start);
+    return text.replace(
+        start, end - start + 1, by.empty() ? std::string() : std::string(by) + "\n");
+}
+
+std::string Replace(int line, std::string_view by)
+{
+    return Edit(kTestForm, line, by);
+}
+
+TEST(LoadForm, BuildsAndBindsTheTestForm)
+{
+    TTestForm form;
+    comp::LoadForm(form, kTestForm, "TESTFORM", TTestForm::Bindings);
+    EXPECT_EQ(form.Name.ToUtf8(), "TestForm");
+    EXPECT_EQ(form.Caption.ToUtf8(), "Prüfung");
+    ASSERT_NE(form.PnlBox, nullptr);
+    ASSERT_NE(form.BtnOk, nullptr);
+    ASSERT_NE(form.LblInfo, nullptr);
+    EXPECT_EQ(form.BtnOk->Parent(), form.PnlBox);
+    EXPECT_EQ(form.PnlBox->Parent(), &form);
+    EXPECT_EQ(form.LblInfo->Caption.ToUtf8(), "Hallo");
+    EXPECT_EQ(form.Components().size(), 3u);
+
+    form.BtnOk->Click();
+    EXPECT_EQ(form.Clicks, 1);
+    EXPECT_EQ(form.LastSender, form.BtnOk);
+}
+
+TEST(LoadForm, AddsWithoutReplacingDefaultsAndGivesAnOwnFontOnlyWhenOneIsSet)
+{
+    TTestForm form;
+    comp::LoadForm(form,
+        Replace(10, "        Caption = \"Hallo\"\n        Font.Style = [fsUnderline]"), "TESTFORM",
+        TTestForm::Bindings);
+    EXPECT_FALSE(form.LblInfo->ParentFont);
+    EXPECT_TRUE(form.LblInfo->Font.Style.Contains(TFontStyle::fsUnderline));
+    // The rest of its own font is the default one.
+    EXPECT_EQ(form.LblInfo->Font.Name.ToUtf8(), "MS Sans Serif");
+    EXPECT_EQ(form.LblInfo->Font.Height, -11);
+    EXPECT_TRUE(form.BtnOk->ParentFont);
+    EXPECT_EQ(&form.BtnOk->EffectiveFont(), &form.Font);
+    EXPECT_TRUE(form.BtnOk->TabStop);
+    EXPECT_FALSE(form.PnlBox->TabStop);
+}
+
+struct BitButtonCaption {
+    const char* name;
+    const char* kind;
+    // The caption line of the description, if any.
+    const char* captionLine;
+    const char* caption;
+};
+
+void PrintTo(const BitButtonCaption& b, std::ostream* out)
+{
+    *out << b.name;
+}
+
+class BitButtonKind : public ::testing::TestWithParam<BitButtonCaption> { };
+
+TEST_P(BitButtonKind, ShowsItsKindsCaptionUnlessItHasOneOfItsOwn)
+{
+    const BitButtonCaption& param = GetParam();
+    // BtnOk becomes a bit button; the member, a TButton, holds it as well.
+    std::string text = Edit(Replace(6, ""), 5, param.captionLine);
+    text = Edit(text, 4, std::string("        TBitBtn BtnOk {\n            Kind = ") + param.kind);
+    TTestForm form;
+    comp::LoadForm(form, text, "TESTFORM", TTestForm::Bindings);
+    ASSERT_TRUE(IsExactly<comp::TBitBtn>(form.BtnOk));
+    EXPECT_EQ(form.BtnOk->Caption.ToUtf8(), param.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadForm, BitButtonKind,
+    ::testing::Values(BitButtonCaption { "Help", "bkHelp", "", "&Hilfe" },
+        BitButtonCaption { "Close", "bkClose", "", "&Schließen" },
+        BitButtonCaption {
+            "CloseEmptyCaption", "bkClose", "            Caption = \"\"", "&Schließen" },
+        BitButtonCaption { "Custom", "bkCustom", "", "" },
+        BitButtonCaption {
+            "CloseOwnCaption", "bkClose", "            Caption = \"&Ende\"", "&Ende" },
+        BitButtonCaption { "HelpOwnCaption", "bkHelp", "            Caption = \"&OK\"", "&OK" }),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct LoadFailure {
+    const char* name;
+    std::string text;
+    int line;
+    std::string word;
+};
+
+void PrintTo(const LoadFailure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+class BrokenForm : public ::testing::TestWithParam<LoadFailure> { };
+
+TEST_P(BrokenForm, RaisesLoadErrorNamingLineAndWord)
+{
+    const LoadFailure& failure = GetParam();
+    TTestForm form;
+    try {
+        comp::LoadForm(form, failure.text, "TESTFORM", TTestForm::Bindings);
+        FAIL() << "no LoadError for\n" << failure.text;
+    } catch (const comp::LoadError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(error.Line(), failure.line) << message;
+        EXPECT_EQ(error.Word(), failure.word) << message;
+        EXPECT_NE(message.find("TESTFORM"), std::string::npos) << message;
+        EXPECT_NE(message.find("Zeile " + std::to_string(failure.line) + ":"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("\"" + failure.word + "\""), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadForm, BrokenForm,
+    ::testing::Values(LoadFailure { "UnknownClass", Replace(9, "    TEdit LblInfo {"), 9, "TEdit" },
+        LoadFailure { "UnknownProperty", Replace(5, "            Colour = clNavy"), 5, "Colour" },
+        LoadFailure {
+            "PropertyOfAnotherClass", Replace(5, "            Kind = bkClose"), 5, "Kind" },
+        LoadFailure { "FormPropertyOnAControl", Replace(10, "        Position = poDesigned"), 10,
+            "Position" },
+        LoadFailure {
+            "UnknownEnumValue", Replace(5, "            Color = clPurple"), 5, "clPurple" },
+        LoadFailure { "UnknownFontStyle", Replace(10, "        Font.Style = [fsBold, fsShadow]"),
+            10, "fsShadow" },
+        LoadFailure { "UnknownBoolean", Replace(10, "        ParentFont = yes"), 10, "yes" },
+        LoadFailure {
+            "UnknownHandler", Replace(6, "            OnClick = BtnOkKlick"), 6, "BtnOkKlick" },
+        LoadFailure { "NumberOutOfIntegerRange", Replace(5, "            Left = 3000000000"), 5,
+            "3000000000" },
+        LoadFailure { "TextForANumber", Replace(5, "            Left = \"zehn\""), 5, "Left" },
+        LoadFailure { "NumberForAText", Replace(5, "            Caption = 5"), 5, "Caption" },
+        LoadFailure { "ComponentNotInTheMemberTable",
+            Replace(11, "    }\n    TButton BtnExtra {\n    }"), 12, "BtnExtra" },
+        LoadFailure { "MemberOfTheWrongClass", Edit(Replace(6, ""), 4, "        TLabel BtnOk {"), 4,
+            "BtnOk" },
+        LoadFailure { "PanelForAButtonMember", Edit(Replace(6, ""), 4, "        TPanel BtnOk {"), 4,
+            "BtnOk" },
+        LoadFailure { "MemberTheDescriptionLeavesOut", Edit(Edit(Replace(11, ""), 10, ""), 9, ""),
+            1, "LblInfo" },
+        LoadFailure { "DuplicateComponentName", Replace(11, "    }\n    TLabel LblInfo {\n    }"),
+            12, "LblInfo" },
+        LoadFailure {
+            "ControlNamedLikeTheForm", Replace(9, "    TLabel TestForm {"), 9, "TestForm" },
+        LoadFailure { "ControlInsideAButton",
+            Replace(7, "            TLabel LblInner {\n            }\n        }"), 7, "LblInner" },
+        LoadFailure { "ControlInsideALabel",
+            Replace(11, "        TPanel PnlInner {\n        }\n    }"), 11, "PnlInner" },
+        LoadFailure { "WrongRootClass", Replace(1, "TForm1 TestForm {"), 1, "TForm1" },
+        LoadFailure {
+            "CaptionOutsideTheCodePage", Replace(10, "        Caption = \"Ωmega\""), 10, "Ωmega" },
+        LoadFailure {
+            "FontNameOutsideTheCodePage", Replace(2, "    Font.Name = \"宋体\""), 2, "宋体" }),
+    [](const auto& test) { return std::string(test.param.name); });
+
+} // namespace

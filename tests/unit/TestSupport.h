@@ -1,0 +1,98 @@
+// What the unit tests share: a presenter that records the boxes instead of showing them, and a
+// fixture with an application object that has no toolkit and shows its boxes there.
+#pragma once
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace unittest {
+
+// One box the program asked for, with its texts in UTF-8.
+struct Box {
+    enum class Kind { Message, Dialog, Error };
+    Kind kind = Kind::Message;
+    std::string caption;
+    std::string text;
+    // Only for Kind::Dialog.
+    comp::TMsgDlgType type = comp::TMsgDlgType::mtCustom;
+    comp::TMsgDlgButtons buttons;
+
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+inline Box MessageBox(std::string caption, std::string text)
+{
+    return { Box::Kind::Message, std::move(caption), std::move(text), {}, {} };
+}
+
+inline void PrintTo(const Box& box, std::ostream* out)
+{
+    static constexpr const char* kinds[] = { "ShowMessage", "MessageDlg", "ShowError" };
+    *out << kinds[static_cast<int>(box.kind)] << "(\"" << box.caption << "\", \"" << box.text
+         << "\"";
+    if (box.kind == Box::Kind::Dialog)
+        *out << ", type " << static_cast<int>(box.type);
+    *out << ")";
+}
+
+// Records every box; `OnBox` runs after a box has been recorded and may throw, as a failing
+// toolkit would.
+class RecordingPresenter final : public comp::MessagePresenter {
+public:
+    std::vector<Box> Boxes;
+    std::function<void(const Box&)> OnBox;
+    comp::TModalResult Answer = comp::TModalResult::mrOk;
+
+    void ShowMessage(const comp::Text& caption, const comp::Text& text) override
+    {
+        Record({ Box::Kind::Message, caption.ToUtf8(), text.ToUtf8(), {}, {} });
+    }
+    comp::TModalResult MessageDlg(const comp::Text& caption, const comp::Text& text,
+        comp::TMsgDlgType type, comp::TMsgDlgButtons buttons) override
+    {
+        Record({ Box::Kind::Dialog, caption.ToUtf8(), text.ToUtf8(), type, buttons });
+        return Answer;
+    }
+    void ShowError(const comp::Text& caption, const comp::Text& message) override
+    {
+        Record({ Box::Kind::Error, caption.ToUtf8(), message.ToUtf8(), {}, {} });
+    }
+
+private:
+    void Record(Box box)
+    {
+        Boxes.push_back(std::move(box));
+        if (OnBox)
+            OnBox(Boxes.back());
+    }
+};
+
+// An application object without a toolkit, so without a display, whose boxes are recorded. Its
+// title is set to one that no executable name gives, so that a caption taken from anywhere but
+// the title shows.
+class WithApplication : public ::testing::Test {
+protected:
+    static constexpr const char* kTitle = "Prüfanwendung";
+
+    WithApplication()
+    {
+        auto recording = std::make_unique<RecordingPresenter>();
+        presenter = recording.get();
+        app.SetPresenter(std::move(recording));
+        app.Title = comp::Text::FromUtf8(kTitle);
+    }
+
+    comp::TApplication app;
+    RecordingPresenter* presenter = nullptr;
+};
+
+} // namespace unittest
