@@ -3,7 +3,8 @@
 # testing it needs too. Only missing packages are installed; through sudo when not root.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation
+    fonts-dejavu-core)
 if [[ "${1:-}" == "--test" ]]; then
     # GoogleTest for the unit tests; a virtual X display, a window manager and the tools that
     # drive the program from outside for the end-to-end tests.

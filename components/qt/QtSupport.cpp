@@ -1,9 +1,11 @@
 #include "QtSupport.h"
+#include "X11Frame.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -68,9 +70,10 @@ QColor ToQColor(TColor color)
 namespace {
 
 // The window manager frames a window some time after it was shown, under load more than half a
-// second later, and a message box fits itself to its text only as it is shown. So the window is
-// placed again on every change until it has been painted with its frame known; after that it is
-// the user's to move and resize.
+// second later, and may carry out requests made before that in an order of its own; a message
+// box fits itself to its text only as it is shown. So the window's geometry is checked, and
+// corrected, on every change until it has stayed right for a while with its frame known; after
+// that it is the user's to move and resize.
 class ScreenCentring final : public QObject {
 public:
     ScreenCentring(QWidget& window, std::optional<QSize> outerSize)
@@ -78,28 +81,30 @@ public:
         , window_(window)
         , outerSize_(outerSize)
     {
+        quiet_.setSingleShot(true);
+        quiet_.setInterval(kQuietMilliseconds);
+        QObject::connect(&quiet_, &QTimer::timeout, this, [this] {
+            if (frameKnown_ && Correct())
+                window_.removeEventFilter(this);
+        });
         window.installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != &window_ || settled_)
+        if (watched != &window_)
             return false;
         switch (event->type()) {
         case QEvent::Show:
             if (outerSize_)
                 window_.resize(*outerSize_);
-            Place();
-            break;
+            [[fallthrough]];
         case QEvent::Resize:
         case QEvent::Move:
         case QEvent::WindowActivate:
-            Place();
-            break;
         case QEvent::Paint:
-            Place();
-            painted_ = true;
-            settled_ = frameKnown_;
+            if (!Correct() || !quiet_.isActive())
+                quiet_.start();
             break;
         default:
             break;
@@ -108,6 +113,11 @@ public:
     }
 
 private:
+    // How long the geometry must stay right before the window is left alone.
+    static constexpr int kQuietMilliseconds = 1000;
+    // A window manager that keeps refusing a geometry is not fought for ever.
+    static constexpr int kMostCorrections = 50;
+
     QPoint CentredTopLeft(QSize outer) const
     {
         const QRect screen = window_.screen()->geometry();
@@ -115,27 +125,39 @@ private:
             + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
     }
 
-    void Place()
+    // Requests the geometry the window should have; true when it already has it.
+    bool Correct()
     {
-        QWindow* handle = window_.windowHandle();
-        const QMargins frame = handle && window_.isVisible() ? handle->frameMargins() : QMargins();
-        if (frame.isNull()) {
-            window_.move(CentredTopLeft(window_.size()));
-            return;
+        if (!window_.isVisible() || corrections_ >= kMostCorrections)
+            return true;
+        // On X11 the server tells where the window really is; elsewhere Qt's idea is all there is.
+        const auto x11 = x11::QueryFrame(window_);
+        const QRect client = x11 ? x11->client : window_.geometry();
+        const QRect outer = x11 ? x11->outer : window_.frameGeometry();
+        frameKnown_ = frameKnown_ || outer != client;
+        const QSize extra = outer.size() - client.size();
+        const QSize wantedClient = outerSize_ ? *outerSize_ - extra : client.size();
+        const QPoint wantedTopLeft = CentredTopLeft(wantedClient + extra);
+        if (client.size() == wantedClient && outer.topLeft() == wantedTopLeft)
+            return true;
+        ++corrections_;
+        if (x11 && outer != client) {
+            x11::RequestFrameGeometry(window_, wantedTopLeft, wantedClient);
+        } else if (outer != client) {
+            window_.resize(wantedClient);
+            window_.windowHandle()->setFramePosition(wantedTopLeft);
+        } else {
+            window_.resize(wantedClient);
+            window_.move(wantedTopLeft);
         }
-        const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-        if (outerSize_ && !frameKnown_)
-            window_.resize(*outerSize_ - extra);
-        frameKnown_ = true;
-        handle->setFramePosition(CentredTopLeft(window_.size() + extra));
-        settled_ = painted_;
+        return false;
     }
 
     QWidget& window_;
     std::optional<QSize> outerSize_;
+    QTimer quiet_;
     bool frameKnown_ = false;
-    bool painted_ = false;
-    bool settled_ = false;
+    int corrections_ = 0;
 };
 
 } // namespace
