@@ -4,11 +4,17 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation
-    fonts-dejavu-core)
+    fonts-dejavu-core python3 dpkg-dev)
 if [[ "${1:-}" == "--test" ]]; then
     # GoogleTest for the unit tests; a virtual X display, a window manager and the tools that
     # drive the program from outside for the end-to-end tests.
-    packages+=(libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick python3)
+    packages+=(libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick)
+    # Checks of the menu entry, the AppStream file and the icons; the accessibility bus and
+    # its Python client for the accessibility tests.
+    packages+=(desktop-file-utils appstream librsvg2-bin file fontconfig dbus-daemon at-spi2-core
+        python3-pyatspi gir1.2-atspi-2.0)
+    # The Windows program: the MinGW-w64 cross compiler, and Wine with its fonts to run it under.
+    packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
 fi
 
 missing=()

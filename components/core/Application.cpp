@@ -102,9 +102,11 @@ int RunProgram(const std::function<void()>& program) noexcept
         program();
         return 0;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", ExecutablePath().filename().c_str(), error.what());
+        std::fprintf(
+            stderr, "%s: %s\n", ExecutablePath().filename().string().c_str(), error.what());
     } catch (...) {
-        std::fprintf(stderr, "%s: unbekannter Fehler\n", ExecutablePath().filename().c_str());
+        std::fprintf(
+            stderr, "%s: unbekannter Fehler\n", ExecutablePath().filename().string().c_str());
     }
     return 1;
 }

@@ -35,7 +35,7 @@ std::filesystem::path ExecutablePath()
             return {};
         if (length < name.size()) {
             name.resize(length);
-            // The path keeps the UTF-16 name; its string() converts it to UTF-8.
+            // The path keeps the UTF-16 name; u8string() gives it as UTF-8.
             return std::filesystem::path(std::move(name));
         }
         name.resize(name.size() * 2);

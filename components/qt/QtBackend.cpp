@@ -72,6 +72,7 @@ ToolkitPtr StartToolkit(const std::string& programName)
     // Closing the main form ends the application; that is the layer's decision, not Qt's.
     application.setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QPixmap(resources::MAINICON.Xpm.data())));
+    InstallFormAccessibility();
     // The fonts of the descriptions are those of another desktop; these are their nearest
     // installed relatives, Liberation Sans being metric-compatible with Arial.
     const QStringList sansSerif { "Liberation Sans", "Arimo", "DejaVu Sans" };

@@ -37,6 +37,24 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
+// What the box's icon says, for screen readers, which otherwise pass over an unnamed picture.
+QString IconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Information:
+        return QStringLiteral("Information");
+    case QMessageBox::Warning:
+        return QStringLiteral("Warnung");
+    case QMessageBox::Critical:
+        return QStringLiteral("Fehler");
+    case QMessageBox::Question:
+        return QStringLiteral("Frage");
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return {};
+}
+
 // A message box that copies its caption, text and buttons to the clipboard on Ctrl+C, laid out
 // as the boxes of other desktops do, so that a reader can paste what a box said.
 class CopyableMessageBox final : public QMessageBox {
@@ -65,6 +83,8 @@ public:
         box_.setWindowTitle(qt::ToQString(caption));
         box_.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         box_.setIcon(icon);
+        if (auto* iconLabel = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+            iconLabel->setAccessibleName(IconName(icon));
         box_.setTextFormat(Qt::PlainText);
         box_.setText(qt::ToQString(text));
         box_.setWindowModality(Qt::ApplicationModal);

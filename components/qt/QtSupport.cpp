@@ -118,9 +118,22 @@ private:
     // A window manager that keeps refusing a geometry is not fought for ever.
     static constexpr int kMostCorrections = 50;
 
-    QPoint CentredTopLeft(QSize outer) const
+    // The screen measured in pixels `ratio` times finer than Qt's device-independent ones. Qt
+    // keeps a screen's top-left corner where its device pixels put it and scales from there.
+    QRect ScreenIn(qreal ratio) const
     {
         const QRect screen = window_.screen()->geometry();
+        return QRect(screen.topLeft(), Scaled(screen.size(), ratio));
+    }
+
+    static QSize Scaled(QSize size, qreal ratio)
+    {
+        return QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
+    }
+
+    QPoint CentredTopLeft(QSize outer, qreal ratio) const
+    {
+        const QRect screen = ScreenIn(ratio);
         return screen.topLeft()
             + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
     }
@@ -130,14 +143,21 @@ private:
     {
         if (!window_.isVisible() || corrections_ >= kMostCorrections)
             return true;
-        // On X11 the server tells where the window really is; elsewhere Qt's idea is all there is.
+        // On X11 the server tells where the window really is, in device pixels, which a scale
+        // factor makes more than Qt's device-independent ones; elsewhere Qt's idea is all there
+        // is. The sizes wanted are worked out in the pixels of what was measured.
         const auto x11 = x11::QueryFrame(window_);
+        const qreal ratio = x11 ? window_.devicePixelRatioF() : 1.0;
         const QRect client = x11 ? x11->client : window_.geometry();
         const QRect outer = x11 ? x11->outer : window_.frameGeometry();
         frameKnown_ = frameKnown_ || outer != client;
         const QSize extra = outer.size() - client.size();
-        const QSize wantedClient = outerSize_ ? *outerSize_ - extra : client.size();
-        const QPoint wantedTopLeft = CentredTopLeft(wantedClient + extra);
+        // Qt sizes a window in whole device-independent pixels; a frame of an odd number of
+        // device pixels leaves the outer size one off at scale 2.
+        const QSize wantedClient = outerSize_
+            ? Scaled(Scaled(Scaled(*outerSize_, ratio) - extra, 1 / ratio), ratio)
+            : client.size();
+        const QPoint wantedTopLeft = CentredTopLeft(wantedClient + extra, ratio);
         if (client.size() == wantedClient && outer.topLeft() == wantedTopLeft)
             return true;
         ++corrections_;
@@ -147,8 +167,10 @@ private:
             window_.resize(wantedClient);
             window_.windowHandle()->setFramePosition(wantedTopLeft);
         } else {
-            window_.resize(wantedClient);
-            window_.move(wantedTopLeft);
+            // Qt's own calls take device-independent pixels.
+            const QPoint corner = ScreenIn(ratio).topLeft();
+            window_.resize(Scaled(wantedClient, 1 / ratio));
+            window_.move(corner + (wantedTopLeft - corner) / ratio);
         }
         return false;
     }

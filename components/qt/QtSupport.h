@@ -24,3 +24,8 @@ QColor ToQColor(TColor color);
 void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize = std::nullopt);
 
 } // namespace comp::qt
+
+namespace comp::backend {
+// Makes each form's window a frame to assistive technology; once, when the toolkit starts.
+void InstallFormAccessibility();
+} // namespace comp::backend

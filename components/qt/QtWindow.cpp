@@ -4,6 +4,8 @@
 #include "QtSupport.h"
 #include "TabOrder.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -42,6 +44,15 @@ protected:
 private:
     TForm& form_;
 };
+
+// A plain top-level QWidget is a "filler" to assistive technology; a form is the program's
+// window, a frame, as screen readers expect an application's window to be.
+QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* object)
+{
+    if (auto* form = dynamic_cast<FormWidget*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
 
 // A push button that can break its caption into several centred lines, and that a focused
 // button's Enter clicks as Space does.
@@ -230,6 +241,11 @@ void ShowWindow(Window& window)
 void CloseWindow(Window& window)
 {
     window.Widget().close();
+}
+
+void InstallFormAccessibility()
+{
+    QAccessible::installFactory(FormAccessible);
 }
 
 } // namespace comp::backend

@@ -10,6 +10,7 @@ import contextlib
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -35,6 +36,8 @@ class Options:
     out = os.environ.get("DEMOPROGRAMM_E2E_OUT", "")
     info_author = os.environ.get("DEMOPROGRAMM_INFO_AUTHOR")
     info_contact = os.environ.get("DEMOPROGRAMM_INFO_CONTACT")
+    # The command the program is started through, such as wine for the Windows build.
+    launcher = shlex.split(os.environ.get("DEMOPROGRAMM_LAUNCHER", ""))
     logs = failures = ""  # set by main()
 
 
@@ -45,6 +48,7 @@ def main():
     parser.add_argument("--out", default=Options.out)
     parser.add_argument("--info-author", default=Options.info_author)
     parser.add_argument("--info-contact", default=Options.info_contact)
+    parser.add_argument("--launcher", type=shlex.split, default=Options.launcher)
     known, rest = parser.parse_known_args()
     if not known.exe or not os.access(known.exe, os.X_OK):
         sys.exit(f"no executable program given (--exe or DEMOPROGRAMM_EXE): {known.exe!r}")
@@ -52,6 +56,7 @@ def main():
     Options.out = os.path.abspath(known.out or tempfile.mkdtemp(prefix="e2e-out-"))
     Options.info_author = known.info_author
     Options.info_contact = known.info_contact
+    Options.launcher = known.launcher
     # The program's stderr and the screens of failures, in folders of this module's own that
     # start empty on each run.
     module = os.path.splitext(os.path.basename(sys.argv[0]))[0]
@@ -61,6 +66,32 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(Options.logs)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+def command(exe):
+    """The command line that starts `exe`: through the launcher, where there is one."""
+    return Options.launcher + [exe]
+
+
+def windows_program():
+    """Whether the program is a Windows executable, run under Wine: its file starts with the
+    "MZ" of the header that every Windows executable has."""
+    with open(Options.exe, "rb") as file:
+        return file.read(2) == b"MZ"
+
+
+def windows_frame():
+    """Left, right, top and bottom of the frame Windows gives a resizable window, from the
+    metrics in the Wine prefix's registry: the sizing border is 3 pixels wider than BorderWidth,
+    and above the client area the caption adds CaptionHeight and a line. (A box's fixed frame
+    is a pixel narrower all round, which leaves its centre where it is.)"""
+    with open(os.path.join(os.environ["WINEPREFIX"], "user.reg"), errors="replace") as file:
+        registry = file.read()
+    section = re.search(r"^\[Control Panel\\\\Desktop\\\\WindowMetrics\][^\n]*\n(.*?)(?=^\[|\Z)",
+                        registry, re.MULTILINE | re.DOTALL)
+    metrics = dict(re.findall(r'^"(\w+)"="(-?\d+)"$', section.group(1), re.MULTILINE))
+    border = int(metrics["BorderWidth"]) + 3
+    return border, border, border + int(metrics["CaptionHeight"]) + 1, border
 
 
 def wait_until(condition, timeout, interval=0.02):
@@ -298,6 +329,17 @@ class XSession:
         frame = self.frame_window(window)
         return self.client_rect(frame) if frame else None
 
+    def program_outer_rect(self, window):
+        """The outer rectangle the program gave its window: x, y, width, height. That is the
+        window manager's frame, except under Wine: there the window manager frames the client
+        area in place of Windows' own frame, which the program sized and placed; so Windows'
+        frame is put back around the client area."""
+        if not windows_program():
+            return self.outer_rect(window)
+        x, y, width, height = self.client_rect(window)
+        left, right, top, bottom = windows_frame()
+        return x - left, y - top, width + left + right, height + top + bottom
+
     def frame_extents(self, window):
         """left, right, top, bottom as the window manager announces them."""
         values = re.findall(r"\d+", self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS",
@@ -391,7 +433,7 @@ class Program:
         # A home of its own keeps the settings of whoever runs the tests out of the program.
         env.update(XDG_RUNTIME_DIR=session.runtime_dir, HOME=session.tmp)
         with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([self.exe], env=env, cwd=session.tmp,
+            self.process = subprocess.Popen(command(self.exe), env=env, cwd=session.tmp,
                                             stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=stderr)
         self.pid = self.process.pid
@@ -483,8 +525,8 @@ class DisplayTestCase(unittest.TestCase):
     def assert_outer_size(self, window, size):
         """The window's outer size, frame included. The window may be sized a second time
         once its frame is known."""
-        wait_until(lambda: self.session.outer_rect(window)[2:] == size, timeout=5)
-        outer = self.session.outer_rect(window)
+        wait_until(lambda: self.session.program_outer_rect(window)[2:] == size, timeout=5)
+        outer = self.session.program_outer_rect(window)
         if outer[2:] != size:
             self.fail(f"outer rectangle {outer}, frame included, is not {size[0]} x {size[1]}; "
                       f"screen: {self.failure_screenshot('size')}")
@@ -493,13 +535,13 @@ class DisplayTestCase(unittest.TestCase):
         """The window's outer rectangle, frame included, is centred on the screen (to a pixel
         for rounding). The window may be placed a second time once its frame is known."""
         def offset():
-            x, y, width, height = self.session.outer_rect(window)
+            x, y, width, height = self.session.program_outer_rect(window)
             return (x - (SCREEN_WIDTH - width) / 2, y - (SCREEN_HEIGHT - height) / 2)
         wait_until(lambda: max(map(abs, offset())) <= 1, timeout=5)
         dx, dy = offset()
         if max(abs(dx), abs(dy)) > 1:
-            self.fail(f"outer rectangle {self.session.outer_rect(window)} is {dx:+} px, {dy:+} px"
-                      f" off the centre; screen: {self.failure_screenshot('centring')}")
+            self.fail(f"outer rectangle {self.session.program_outer_rect(window)} is {dx:+} px, "
+                      f"{dy:+} px off the centre; screen: {self.failure_screenshot('centring')}")
 
     def assert_stays_running(self, program, quiet=0.5):
         """The program neither ends nor loses its main window within `quiet` seconds."""
@@ -545,7 +587,9 @@ def parse_copied_box(text):
     parts = re.split(r"(?m)^-{10,}$\n?", text)
     if len(parts) < 2 or parts[0].strip() or parts[-1].strip():
         return None
-    return [part[:-1] if part.endswith("\n") else part for part in parts[1:-1]]
+    parts = [part[:-1] if part.endswith("\n") else part for part in parts[1:-1]]
+    # Windows' boxes end each button's caption with three blanks.
+    return parts[:-1] + [parts[-1].rstrip(" ")] if parts else parts
 
 
 class Boxes:

@@ -32,7 +32,7 @@ class NoDisplayTest(unittest.TestCase):
                 env = e2e.program_environment(display)
                 env["XDG_RUNTIME_DIR"] = folder
                 os.chmod(folder, 0o700)
-                result = subprocess.run([e2e.Options.exe], env=env, cwd=folder,
+                result = subprocess.run(e2e.command(e2e.Options.exe), env=env, cwd=folder,
                                         stdin=subprocess.DEVNULL, capture_output=True,
                                         timeout=30)
                 stderr = result.stderr.decode(errors="replace")

@@ -1,0 +1,57 @@
+// Starting the toolkit and its event loop: the window classes, and the message loop that gives
+// forms the keyboard of dialogs.
+#include "Backend.h"
+#include "Win32Window.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace comp::backend {
+
+class Toolkit {
+public:
+    Toolkit()
+        : classes_(GetModuleHandleW(nullptr))
+    {
+    }
+
+private:
+    win32::WindowClasses classes_;
+};
+
+void ToolkitDeleter::operator()(Toolkit* toolkit) const noexcept
+{
+    delete toolkit;
+}
+
+ToolkitPtr StartToolkit(const std::string& programName)
+{
+    try {
+        return ToolkitPtr(new Toolkit);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.what());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+void RunEventLoop(Toolkit&)
+{
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Tab, Alt with a button's underlined letter, Space and Enter work in a form as they do
+        // in a dialog; IsDialogMessageW translates and dispatches what it takes.
+        const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (root && win32::IsForm(root) && IsDialogMessageW(root, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void QuitEventLoop(Toolkit&)
+{
+    PostQuitMessage(0);
+}
+
+} // namespace comp::backend

@@ -1,0 +1,71 @@
+#include "Win32Support.h"
+
+namespace comp::win32 {
+
+std::wstring ToWide(const Text& text)
+{
+    const std::string& bytes = text.Bytes();
+    std::wstring wide;
+    wide.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == LineBreak) {
+            wide += L"\r\n";
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        // Every code point of Windows-1252 lies in the Basic Multilingual Plane.
+        wide += static_cast<wchar_t>(cp1252::Decode(static_cast<unsigned char>(bytes[i])));
+    }
+    return wide;
+}
+
+namespace {
+
+BYTE CharsetOf(TFontCharset charset)
+{
+#pragma push_macro("ANSI_CHARSET")
+#undef ANSI_CHARSET
+    const bool ansi = charset == TFontCharset::ANSI_CHARSET;
+#pragma pop_macro("ANSI_CHARSET")
+    return ansi ? ANSI_CHARSET : DEFAULT_CHARSET;
+}
+
+} // namespace
+
+FontPtr MakeFont(const TFont& font)
+{
+    const TFontStyles style = font.Style;
+    return FontPtr(
+        CreateFontW(font.Height, 0, 0, 0, style.Contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL,
+            style.Contains(TFontStyle::fsItalic), style.Contains(TFontStyle::fsUnderline),
+            style.Contains(TFontStyle::fsStrikeOut), CharsetOf(font.Charset), OUT_DEFAULT_PRECIS,
+            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+            ToWide(font.Name).c_str()));
+}
+
+COLORREF ToColorRef(TColor color)
+{
+    switch (color) {
+    case TColor::clBtnFace:
+        return GetSysColor(COLOR_BTNFACE);
+    case TColor::clWindowText:
+        return GetSysColor(COLOR_WINDOWTEXT);
+    case TColor::clWindow:
+        return GetSysColor(COLOR_WINDOW);
+    case TColor::clBlack:
+        return RGB(0x00, 0x00, 0x00);
+    case TColor::clWhite:
+        return RGB(0xFF, 0xFF, 0xFF);
+    case TColor::clNavy:
+        break;
+    }
+    return RGB(0x00, 0x00, 0x80);
+}
+
+BrushPtr MakeBrush(TColor color)
+{
+    return BrushPtr(CreateSolidBrush(ToColorRef(color)));
+}
+
+} // namespace comp::win32

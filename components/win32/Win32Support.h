@@ -1,0 +1,44 @@
+// Conversions from the layer's values to Win32's, shared by the toolkit part's sources.
+#pragma once
+
+// The layer's headers come before <windows.h>: some of their names (DEFAULT_CHARSET,
+// ANSI_CHARSET, CreateWindow) are macros there.
+#include "Components.h"
+#include "Text.h"
+
+#include <windows.h>
+// The layer's TForm::CreateWindow and backend::CreateWindow, not the macro for CreateWindowW.
+#undef CreateWindow
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace comp::win32 {
+
+// The window classes the toolkit registers: the form's, and the panel's.
+inline constexpr wchar_t FormClass[] = L"TForm";
+inline constexpr wchar_t PanelClass[] = L"TPanel";
+
+// Decodes Windows-1252 to UTF-16. A single carriage return becomes CR LF, the line break that
+// static controls, buttons and message boxes draw.
+std::wstring ToWide(const Text& text);
+
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }
+};
+using FontPtr = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+using BrushPtr = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
+
+struct IconDeleter {
+    void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
+};
+using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+// The font as the system has it: the stored height (negative: the em in pixels), weight,
+// slant and lines.
+FontPtr MakeFont(const TFont& font);
+COLORREF ToColorRef(TColor color);
+BrushPtr MakeBrush(TColor color);
+
+} // namespace comp::win32

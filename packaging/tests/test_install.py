@@ -1,0 +1,174 @@
+"""`cmake --install` of the build: which files land where, the menu entry and AppStream file
+as the freedesktop tools judge them, and the icons pixel by pixel against the program's own
+icon."""
+
+import configparser
+import os
+import shutil
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+import package_support as support
+from package_support import ICON_SIZES, Options
+
+
+def install(prefix, destdir=None):
+    env = dict(os.environ)
+    env.pop("DESTDIR", None)
+    if destdir:
+        env["DESTDIR"] = destdir
+    support.run("cmake", "--install", Options.build_dir, "--prefix", prefix, env=env)
+
+
+class InstallTree(unittest.TestCase):
+    """One installation with DESTDIR, as a package build makes it, checked in detail."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="install-tree-")
+        install("/usr", destdir=cls.tmp)
+        cls.root = cls.tmp
+        cls.prefix = os.path.join(cls.tmp, "usr")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def path(self, relative):
+        return os.path.join(self.prefix, relative)
+
+    def desktop_file(self):
+        return self.path(f"share/applications/{Options.app_id}.desktop")
+
+    def metainfo_file(self):
+        return self.path(f"share/metainfo/{Options.app_id}.metainfo.xml")
+
+    def desktop_entry(self):
+        parser = configparser.ConfigParser(interpolation=None)
+        parser.optionxform = str  # keys are case-sensitive
+        with open(self.desktop_file(), encoding="utf-8") as file:
+            parser.read_file(file)
+        return parser["Desktop Entry"]
+
+    def test_installs_the_program_its_menu_entry_icons_and_appstream_file(self):
+        self.assertEqual(support.files_under(self.root),
+                         {"usr/" + name for name in
+                          support.expected_files(Options.app_id, Options.executable)})
+        self.assertTrue(os.access(self.path(f"bin/{Options.executable}"), os.X_OK))
+
+    def test_menu_entry_passes_desktop_file_validate(self):
+        result = support.run("desktop-file-validate", self.desktop_file(), check=False)
+        # Hints and warnings are printed with exit code 0; none is accepted.
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+
+    def test_menu_entry_starts_the_installed_program_with_the_installed_icon(self):
+        entry = self.desktop_entry()
+        self.assertEqual(entry["Type"], "Application")
+        self.assertEqual(entry["Exec"], Options.executable)
+        self.assertEqual(entry["Icon"], Options.app_id)
+        self.assertEqual(entry["Terminal"], "false")
+        # Docks match the program's window (its WM_CLASS) to this entry.
+        self.assertEqual(entry["StartupWMClass"], Options.executable)
+        self.assertIn("Education", entry["Categories"].split(";"))
+        for key in ("Name", "Comment", "GenericName"):
+            self.assertTrue(entry[key].strip(), key)
+
+    def test_appstream_file_passes_appstreamcli_validate(self):
+        result = support.run("appstreamcli", "validate", "--no-net", "--explain",
+                             self.metainfo_file(), check=False)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_installed_tree_passes_appstreamcli_validate_tree(self):
+        # Also finds the menu entry the AppStream file launches.
+        result = support.run("appstreamcli", "validate-tree", "--no-net", "--explain",
+                             self.root, check=False)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_appstream_file_describes_this_program(self):
+        component = ElementTree.parse(self.metainfo_file()).getroot()
+        self.assertEqual(component.get("type"), "desktop-application")
+        self.assertEqual(component.findtext("id"), Options.app_id)
+        self.assertEqual(component.findtext("launchable[@type='desktop-id']"),
+                         Options.app_id + ".desktop")
+        self.assertEqual(component.findtext("provides/binary"), Options.executable)
+        self.assertEqual(component.find("content_rating").get("type"), "oars-1.1")
+        self.assertEqual(component.findtext("metadata_license"), "CC0-1.0")
+        self.assertTrue(component.findtext("project_license"))
+        self.assertEqual(component.find("releases/release").get("version"), Options.version)
+        image = component.findtext("screenshots/screenshot[@type='default']/image")
+        self.assertTrue(image and image.startswith("https://") and image.endswith(".png"), image)
+        for element in ("name", "summary", "description/p"):
+            self.assertTrue((component.findtext(element) or "").strip(), element)
+
+
+class Icons(unittest.TestCase):
+    """The icons against the XPM the program shows, each read by tools other than the one that
+    drew them: ImageMagick reads the XPM and the PNGs, librsvg renders the SVG."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="install-icons-")
+        install(os.path.join(cls.tmp, "prefix"))
+        cls.icons = os.path.join(cls.tmp, "prefix", "share", "icons", "hicolor")
+        xpm = os.path.join(cls.tmp, "MAINICON.xpm")
+        with open(xpm, "w") as file:
+            file.write(support.xpm_of_source(os.path.join(Options.source_dir, "app",
+                                                          "MAINICON.cpp")))
+        cls.original = support.rgba(xpm)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def png(self, size):
+        return os.path.join(self.icons, f"{size}x{size}", "apps", Options.app_id + ".png")
+
+    def enlarged(self, size):
+        """The original enlarged by nearest neighbour: each pixel takes the source pixel under
+        its centre."""
+        source = len(self.original)
+
+        def under(target):
+            return (2 * target + 1) * source // (2 * size)
+        return [[self.original[under(y)][under(x)] for x in range(size)] for y in range(size)]
+
+    def test_original_is_the_32_pixel_icon_with_a_transparent_margin(self):
+        self.assertEqual((len(self.original), len(self.original[0])), (32, 32))
+        self.assertEqual(self.original[0][0][3], 0, "the corner is transparent")
+        self.assertGreater(len({pixel for row in self.original for pixel in row if pixel[3]}), 4)
+
+    def test_each_png_is_the_icon_enlarged_pixel_by_pixel(self):
+        for size in ICON_SIZES:
+            with self.subTest(size=size):
+                self.assertEqual(support.run("identify", "-format", "%w %h",
+                                             self.png(size)).stdout, f"{size} {size}")
+                differences = support.same_picture(support.rgba(self.png(size)),
+                                                   self.enlarged(size))
+                self.assertEqual(differences[:10], [], f"{len(differences)} pixels differ")
+
+    def test_svg_renders_as_the_pngs(self):
+        svg = os.path.join(self.icons, "scalable", "apps", Options.app_id + ".svg")
+        for size in ICON_SIZES:
+            with self.subTest(size=size):
+                rendered = os.path.join(self.tmp, f"svg-{size}.png")
+                support.run("rsvg-convert", "-w", str(size), "-h", str(size), svg, "-o", rendered)
+                differences = support.same_picture(support.rgba(rendered), self.enlarged(size))
+                self.assertEqual(differences[:10], [], f"{len(differences)} pixels differ")
+
+
+class PrefixInstall(unittest.TestCase):
+    """A plain --prefix installation, as a user installs into their home."""
+
+    def test_holds_the_same_files_under_the_prefix(self):
+        tmp = tempfile.mkdtemp(prefix="install-prefix-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        prefix = os.path.join(tmp, "opt", "demo")
+        install(prefix)
+        self.assertEqual(support.files_under(tmp),
+                         {"opt/demo/" + name for name in
+                          support.expected_files(Options.app_id, Options.executable)})
+
+
+if __name__ == "__main__":
+    support.main()

@@ -1,0 +1,162 @@
+"""The Debian package that CPack built: its control data, its files, and a real `dpkg -i` into a
+clean root whose installed program is then started on a virtual display.
+
+The clean root is a fresh folder with its own dpkg database that lists the packages installed on
+this machine (their files stay where they are). So dpkg checks the package's dependencies
+against real Debian packages and unpacks it into an otherwise empty tree, without the weight of
+a chroot built by debootstrap; the program started from that tree loads this machine's
+libraries, which the dependency checks below tie to the package's Depends."""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tests", "e2e"))
+
+import e2e_support as e2e  # noqa: E402
+import package_support as support  # noqa: E402
+from package_support import Options  # noqa: E402
+
+session = None
+
+
+def setUpModule():
+    global session
+    # The program's stderr goes next to the package.
+    e2e.Options.out = e2e.Options.logs = os.path.join(Options.deb_dir, "logs")
+    os.makedirs(e2e.Options.out, exist_ok=True)
+    session = e2e.DisplayTestCase.session = e2e.XSession()
+
+
+def tearDownModule():
+    if session:
+        session.close()
+
+
+def the_deb():
+    debs = [name for name in os.listdir(Options.deb_dir) if name.endswith(".deb")]
+    if len(debs) != 1:
+        raise AssertionError(f"expected one .deb in {Options.deb_dir}, found {debs}")
+    return os.path.join(Options.deb_dir, debs[0])
+
+
+def clean_root(without=()):
+    """A new root folder whose dpkg database holds this machine's installed packages, less
+    those in `without`."""
+    root = tempfile.mkdtemp(prefix="deb-root-")
+    admin = os.path.join(root, "var", "lib", "dpkg")
+    for folder in ("info", "updates", "triggers"):
+        os.makedirs(os.path.join(admin, folder))
+    with open("/var/lib/dpkg/status", encoding="utf-8") as file:
+        stanzas = [stanza for stanza in file.read().split("\n\n") if stanza.strip()]
+    kept = [stanza for stanza in stanzas
+            if re.search(r"^Package: (\S+)", stanza, re.MULTILINE).group(1) not in without]
+    with open(os.path.join(admin, "status"), "w", encoding="utf-8") as file:
+        file.write("\n\n".join(kept) + "\n")
+    open(os.path.join(admin, "available"), "w").close()
+    # Empty file lists: the packages' files are not in this root, and dpkg need not warn so.
+    for stanza in kept:
+        name = re.search(r"^Package: (\S+)", stanza, re.MULTILINE).group(1)
+        architecture = re.search(r"^Architecture: (\S+)", stanza, re.MULTILINE)
+        suffix = f":{architecture.group(1)}" if architecture and re.search(
+            r"^Multi-Arch: same", stanza, re.MULTILINE) else ""
+        open(os.path.join(admin, "info", f"{name}{suffix}.list"), "w").close()
+    return root
+
+
+class PackageContents(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.deb = the_deb()
+        cls.tmp = tempfile.mkdtemp(prefix="deb-contents-")
+        support.run("dpkg-deb", "-x", cls.deb, cls.tmp)
+        cls.binary = os.path.join(cls.tmp, "usr", "bin", Options.executable)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_control_names_the_program_its_version_and_this_architecture(self):
+        architecture = support.run("dpkg", "--print-architecture").stdout.strip()
+        self.assertEqual(support.deb_field(self.deb, "Package"), "demoprogramm")
+        self.assertEqual(support.deb_field(self.deb, "Version"), Options.version)
+        self.assertEqual(support.deb_field(self.deb, "Architecture"), architecture)
+        self.assertEqual(os.path.basename(self.deb),
+                         f"demoprogramm_{Options.version}_{architecture}.deb")
+        self.assertTrue(support.deb_field(self.deb, "Maintainer"))
+        self.assertTrue(support.deb_field(self.deb, "Description"))
+
+    def test_holds_exactly_the_installed_files_under_usr(self):
+        self.assertEqual(support.files_under(self.tmp),
+                         {"usr/" + name for name in
+                          support.expected_files(Options.app_id, Options.executable)})
+
+    def test_depends_on_the_package_of_every_linked_library(self):
+        depends = support.deb_field(self.deb, "Depends")
+        names = support.depends_names(depends)
+        libraries = support.needed_libraries(self.binary)
+        self.assertIn("libQt6Widgets.so.6", libraries)
+        for library in libraries:
+            with self.subTest(library=library):
+                self.assertIn(support.owning_package(library, self.binary), names,
+                              f"Depends: {depends}")
+        # dpkg-shlibdeps writes the lowest version that has the symbols used.
+        self.assertRegex(depends, r"libqt6widgets6 \(>= 6[^)]*\)")
+
+    def test_depends_on_the_liberation_fonts_that_stand_in_for_arial(self):
+        self.assertIn("fonts-liberation",
+                      support.depends_names(support.deb_field(self.deb, "Depends")))
+
+    def test_program_is_stripped_and_refers_to_no_build_folder(self):
+        self.assertNotIn("not stripped", support.run("file", self.binary).stdout)
+        dynamic = support.run("readelf", "-d", self.binary).stdout
+        self.assertNotRegex(dynamic, r"R(UN)?PATH", "the program finds its libraries itself")
+        with open(self.binary, "rb") as file:
+            self.assertNotIn(os.path.abspath(Options.build_dir).encode(), file.read())
+
+
+class CleanRootInstall(e2e.DisplayTestCase):
+
+    def install(self, root):
+        return support.run("dpkg", f"--root={root}", "--install", the_deb(), check=False)
+
+    def test_dpkg_installs_it_and_the_installed_program_opens_its_window_and_ends_cleanly(self):
+        root = clean_root()
+        self.addCleanup(shutil.rmtree, root, True)
+        result = self.install(root)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        status = support.run("dpkg", f"--root={root}", "--status", "demoprogramm").stdout
+        self.assertIn("Status: install ok installed", status)
+        self.assertEqual({name for name in support.files_under(root)
+                          if not name.startswith("var/lib/dpkg/")},
+                         {"usr/" + name for name in
+                          support.expected_files(Options.app_id, Options.executable)})
+
+        program = self.start_shown(os.path.join(root, "usr", "bin", Options.executable))
+        window = program.main_window
+        self.assertEqual(session.window_name(window), e2e.MAIN_CAPTION)
+        # The menu entry's StartupWMClass matches this.
+        wm_class = session.x("xprop", "-id", str(window), "WM_CLASS")
+        self.assertIn(f'"{Options.executable}"', wm_class)
+        session.activate(window)
+        session.key("alt+F4")
+        self.assert_exits_cleanly(program)
+        self.assertEqual(program.stderr(), "")
+
+    def test_dpkg_refuses_to_configure_it_without_fonts_liberation(self):
+        root = clean_root(without={"fonts-liberation"})
+        self.addCleanup(shutil.rmtree, root, True)
+        result = self.install(root)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("depends on fonts-liberation", result.stdout + result.stderr)
+        status = support.run("dpkg", f"--root={root}", "--status", "demoprogramm").stdout
+        self.assertNotIn("Status: install ok installed", status)
+
+
+if __name__ == "__main__":
+    support.main()

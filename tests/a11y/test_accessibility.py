@@ -1,0 +1,299 @@
+"""The program as assistive technology meets it: the accessibility tree read over AT-SPI from
+outside the process, on a virtual display with a session D-Bus and the accessibility bus. Every
+control is there with its role, its name and its place; each button is pressed through its
+accessible action, and the boxes that open are read and answered the same way.
+
+Needs Debian's python3 with python3-pyatspi (gir1.2-atspi-2.0) and at-spi2-core."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hidpi"))
+
+import display  # noqa: E402
+
+e2e = display.e2e
+MAIN_CAPTION, BOX_CAPTION = e2e.MAIN_CAPTION, e2e.BOX_CAPTION
+
+session = None
+pyatspi = None
+
+
+def setUpModule():
+    global session, pyatspi
+    session = e2e.DisplayTestCase.session = display.Session(accessibility=True)
+    # This process is the screen reader: its AT-SPI client must find the session's buses,
+    # which it looks up when pyatspi is first imported.
+    os.environ.update(DISPLAY=session.display, DBUS_SESSION_BUS_ADDRESS=session.bus_address)
+    import pyatspi as module
+    pyatspi = module
+
+
+def tearDownModule():
+    if session:
+        session.close()
+
+
+HEADING = 'Demoprogramm zum Skriptum "Talvenmark" (V1.0)'
+
+# Each control of the main window: its name in the window description, the role and name a
+# screen reader gets, and the group box it sits in. Captions are read without the "&" that
+# marks an accelerator; "Schließen" is the caption the close kind gives its button.
+CONTROLS = [
+    ("PnlUeberschrift", "label", HEADING, None),
+    ("GrpBoxKapitel1", "panel", "Kapitel 1: Aufbau einer Prozedur", None),
+    ("LblKapitel1", "label", 'Prozedur "ToeneAusgeben" (bzw. "TextAusgeben")', "GrpBoxKapitel1"),
+    ("BtnTextAusgeben1", "push button", "TextAusgeben1(3);", "GrpBoxKapitel1"),
+    ("BtnTextAusgeben2", "push button", "TextAusgeben2(3,'Die Antwort ist 42!');",
+     "GrpBoxKapitel1"),
+    ("GrpBoxKapitel2", "panel", "Kapitel 2: Aufbau einer Funktion", None),
+    ("LblKapitel2", "label", 'Funktion "SummeAusDrei"', "GrpBoxKapitel2"),
+    ("BtnSummeAusDrei1", "push button",
+     "Ergebnis := SummeAusDrei(3,5,9); ShowMessage(IntToStr(Ergebnis));", "GrpBoxKapitel2"),
+    ("BtnSummeAusDrei2", "push button", "ShowMessage(IntToStr(SummeAusDrei(3,5,9)));",
+     "GrpBoxKapitel2"),
+    ("BtnSummeAusDrei3", "push button",
+     "Wiederholungen := 1; Ergebnis := SummeAusDrei(3,5,9); "
+     "TextAusgeben2(Wiederholungen,IntToStr(Ergebnis));", "GrpBoxKapitel2"),
+    ("GrpBoxKapitel3_cbv", "panel", "Kapitel 3.2.1: Werteparameter (call by value)", None),
+    ("LblKapitel321", "label", 'Prozedur "MachWas1"', "GrpBoxKapitel3_cbv"),
+    ("BtnAufRufenCbV", "push button", "AufRufen (CbV)", "GrpBoxKapitel3_cbv"),
+    ("GrpBoxKapitel3_cbr", "panel", "Kapitel 3.2.2: Referenzparameter (call by reference)", None),
+    ("LblKapitel322", "label", 'Prozedur "MachWas2"', "GrpBoxKapitel3_cbr"),
+    ("BtnAufRufenCbR", "push button", "AufRufen (CbR)", "GrpBoxKapitel3_cbr"),
+    ("BitBtnInformation", "push button", "Information", None),
+    ("BitBtnSchliessen", "push button", "Schließen", None),
+]
+NAMES = {control: name for control, _, name, _ in CONTROLS}
+GEOMETRY = e2e.form_geometry()
+
+
+def information_text():
+    if e2e.Options.info_author is None or e2e.Options.info_contact is None:
+        return None
+    return "\n".join([HEADING, "", e2e.Options.info_author, "", "", "", "", "",
+                      "Kontakt: " + e2e.Options.info_contact])
+
+
+def message(text):
+    return (BOX_CAPTION, text, None)
+
+
+# Each button that opens boxes, and the boxes in turn: caption, text, the icon's name.
+DEMONSTRATIONS = [
+    ("BtnTextAusgeben1", [message("Hallo, Welt!")] * 3),
+    ("BtnTextAusgeben2", [message("Die Antwort ist 42!")] * 3),
+    ("BtnSummeAusDrei1", [message("17")]),
+    ("BtnSummeAusDrei2", [message("17")]),
+    ("BtnSummeAusDrei3", [message("17")]),
+    ("BtnAufRufenCbV", [message("5")]),
+    ("BtnAufRufenCbR", [message("15")]),
+    ("BitBtnInformation", [("Informationen", information_text(), "Information")]),
+]
+
+BOX_ROLES = ("alert", "dialog")
+
+
+# -- reading the tree -------------------------------------------------------------------------
+
+def children(accessible):
+    return [child for child in (accessible.getChildAtIndex(index)
+                                for index in range(accessible.childCount)) if child is not None]
+
+
+def descendants(accessible):
+    for child in children(accessible):
+        yield child
+        yield from descendants(child)
+
+
+def states(accessible):
+    return {pyatspi.stateToString(state) for state in accessible.getState().getStates()}
+
+
+def showing(accessible):
+    return {"showing", "visible"} <= states(accessible)
+
+
+def extents(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def action_names(accessible):
+    try:
+        action = accessible.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(index) for index in range(action.nActions)]
+
+
+def press(accessible):
+    """Runs the accessible action that presses a button, as a screen reader's user does."""
+    action = accessible.queryAction()
+    names = [action.getName(index) for index in range(action.nActions)]
+    index = next(index for index, name in enumerate(names) if name in ("Press", "Click"))
+    if not action.doAction(index):
+        raise AssertionError(f"{accessible.name!r} refused its {names[index]} action")
+
+
+def application_of(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for application in children(desktop):
+        try:
+            if application.get_process_id() == pid:
+                return application
+        except Exception:  # an application that ended while being asked
+            continue
+    return None
+
+
+def start_accessible(test_name, add_cleanup):
+    """Starts the program with accessibility on; returns it and its AT-SPI application."""
+    program = display.Program(session, out_name=test_name,
+                              env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    add_cleanup(program.kill)
+    program.wait_main_window()
+    application = e2e.wait_until(lambda: application_of(program.pid), timeout=10)
+    if application is None:
+        raise AssertionError("the program did not register with AT-SPI")
+    return program, application
+
+
+def main_frame(application):
+    frames = [child for child in children(application)
+              if child.getRoleName() == "frame" and showing(child)]
+    if [frame.name for frame in frames] != [MAIN_CAPTION]:
+        raise AssertionError(f"frames: {[frame.name for frame in frames]}")
+    return frames[0]
+
+
+def open_boxes(application):
+    boxes = []
+    for child in children(application):
+        try:
+            if child.getRoleName() in BOX_ROLES and showing(child):
+                boxes.append(child)
+        except Exception as error:  # GLib.Error: a box closing as it is asked, gone
+            if "No such object" not in str(error):
+                raise
+    return boxes
+
+
+class AccessibilityTest(e2e.DisplayTestCase):
+
+    def control(self, frame, name):
+        found = [accessible for accessible in descendants(frame) if accessible.name == NAMES[name]]
+        self.assertEqual(len(found), 1, f"controls named {NAMES[name]!r}")
+        return found[0]
+
+
+class WindowTreeTest(AccessibilityTest):
+
+    @classmethod
+    def setUpClass(cls):
+        # One run of the program serves the tests that only read.
+        cls.program, cls.application = start_accessible(cls.__name__, cls.addClassCleanup)
+        cls.frame = main_frame(cls.application)
+
+    def test_program_is_an_application_with_one_frame_named_by_the_caption(self):
+        self.assertEqual(self.application.getRoleName(), "application")
+        self.assertEqual(self.frame.name, MAIN_CAPTION)
+        self.assertIn("active", states(self.frame))
+        self.assertEqual(open_boxes(self.application), [])
+
+    def test_every_control_is_there_with_its_role_name_and_group_box(self):
+        found = []
+
+        def walk(accessible, box):
+            for child in children(accessible):
+                found.append((child.getRoleName(), child.name, box))
+                walk(child, child.name)
+        walk(self.frame, None)
+        expected = [(role, name, NAMES[box] if box else None) for _, role, name, box in CONTROLS]
+        # Exactly these: no control is missing, unnamed or there twice.
+        self.assertEqual(sorted(found, key=repr), sorted(expected, key=repr))
+        for role, name, _ in found:
+            self.assertNotIn("&", name.replace("&&", ""), f"{role} {name!r} shows its accelerator")
+
+    def test_every_control_is_showing_where_the_window_draws_it(self):
+        left, top, width, height = session.client_rect(self.program.main_window)
+        self.assertEqual(extents(self.frame), (left, top, width, height))
+        for control, role, _, _ in CONTROLS:
+            with self.subTest(control=control):
+                accessible = self.control(self.frame, control)
+                self.assertTrue(showing(accessible), states(accessible))
+                x, y, w, h = GEOMETRY[control]
+                expected = (left + x, top + y, w, h)
+                actual = extents(accessible)
+                if role == "label" and control != "PnlUeberschrift":
+                    # A label sizes itself to its caption.
+                    self.assertEqual(actual[:2], expected[:2])
+                    self.assertGreater(actual[2] * actual[3], 0)
+                else:
+                    self.assertEqual(actual, expected)
+
+    def test_every_button_can_be_pressed_and_focused_through_its_actions(self):
+        for control, role, _, _ in CONTROLS:
+            if role != "push button":
+                continue
+            with self.subTest(control=control):
+                accessible = self.control(self.frame, control)
+                names = action_names(accessible)
+                self.assertTrue({"Press", "Click"} & set(names), names)
+                self.assertIn("SetFocus", names)
+                self.assertIn("focusable", states(accessible))
+                self.assertIn("enabled", states(accessible))
+
+
+class PressingTest(AccessibilityTest):
+
+    def wait_box(self, application, seen):
+        def new_box():
+            boxes = [box for box in open_boxes(application) if box not in seen]
+            return boxes[0] if boxes else None
+        box = e2e.wait_until(new_box, timeout=5)
+        self.assertIsNotNone(box, "no box opened within 5 s")
+        return box
+
+    def check_box(self, box, caption, text, icon):
+        self.assertEqual(box.name, caption, "the box's caption")
+        shown = [(item.getRoleName(), item.name) for item in descendants(box) if showing(item)]
+        expected = [("label", text), ("push button", "OK")] + ([("image", icon)] if icon else [])
+        # Every picture, text and button the box shows is named; containers need no name.
+        self.assertEqual(sorted(item for item in shown if item[1] or item[0] != "panel"),
+                         sorted(expected))
+        ok = next(item for item in descendants(box) if item.getRoleName() == "push button")
+        self.assertTrue({"focused", "is default"} <= states(ok), states(ok))
+        return ok
+
+    def test_each_button_pressed_through_its_action_opens_its_boxes(self):
+        for control, boxes in DEMONSTRATIONS:
+            with self.subTest(control=control):
+                program, application = start_accessible(control, self.addCleanup)
+                press(self.control(main_frame(application), control))
+                seen = []
+                for caption, text, icon in boxes:
+                    box = self.wait_box(application, seen)
+                    seen.append(box)
+                    if text is None:  # the information text of an unknown build
+                        text = next(item.name for item in descendants(box)
+                                    if item.getRoleName() == "label" and showing(item))
+                    ok = self.check_box(box, caption, text, icon)
+                    press(ok)
+                    gone = e2e.wait_until(lambda: box not in open_boxes(application), 5)
+                    self.assertTrue(gone, "the box stayed open after its OK was pressed")
+                time.sleep(0.5)  # the only fixed wait: a further box has had its chance
+                self.assertEqual(open_boxes(application), [], "a further box opened")
+                self.assertTrue(program.running())
+                program.kill()
+
+    def test_schliessen_pressed_through_its_action_ends_the_program(self):
+        program, application = start_accessible("Schliessen", self.addCleanup)
+        press(self.control(main_frame(application), "BitBtnSchliessen"))
+        self.assert_exits_cleanly(program)
+
+
+if __name__ == "__main__":
+    e2e.main()

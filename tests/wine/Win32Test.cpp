@@ -1,0 +1,596 @@
+// The toolkit part for Windows in-process, under Wine on a virtual display: the main window's
+// native controls against its stored description, the tab order, the panel's and the bit
+// buttons' drawing, the boxes, and the ways the window closes.
+#include "Application.h"
+#include "Dialogs.h"
+#include "TForm1.h"
+#include "TabOrder.h"
+#include "Title.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using comp::Application;
+
+std::wstring Wide(const comp::Text& text)
+{
+    const std::string utf8 = text.ToUtf8();
+    std::wstring wide(utf8.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+        static_cast<int>(utf8.size()), wide.data(), static_cast<int>(wide.size()))));
+    return wide;
+}
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ClassName(HWND window)
+{
+    wchar_t name[64] {};
+    GetClassNameW(window, name, 64);
+    std::wstring lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), towlower);
+    return lower;
+}
+
+void ProcessMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+// A picture of a window's client area, drawn by the window itself through WM_PRINTCLIENT.
+class Picture {
+public:
+    explicit Picture(HWND window)
+    {
+        RECT client;
+        GetClientRect(window, &client);
+        width_ = client.right;
+        height_ = client.bottom;
+        BITMAPINFO info {};
+        info.bmiHeader
+            = { sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+        void* bits = nullptr;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+        GdiFlush();
+        pixels_ = static_cast<const std::uint32_t*>(bits);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture()
+    {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    COLORREF At(int x, int y) const
+    {
+        const std::uint32_t bgr = pixels_[y * width_ + x];
+        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+    }
+    // The smallest rectangle that holds every pixel of the colour; empty when there is none.
+    RECT Bounds(COLORREF colour) const
+    {
+        RECT bounds { width_, height_, -1, -1 };
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                if (At(x, y) == colour) {
+                    bounds = { std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y),
+                        std::max<LONG>(bounds.right, x), std::max<LONG>(bounds.bottom, y) };
+                }
+            }
+        }
+        return bounds;
+    }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    const std::uint32_t* pixels_ = nullptr;
+};
+
+// What one message box showed.
+struct BoxSeen {
+    std::wstring caption;
+    std::wstring text;
+    HICON icon = nullptr;
+    std::vector<std::wstring> buttons;
+    bool ownerEnabled = true;
+};
+
+// Answers the boxes of this thread while it exists: a timer of a window of its own comes
+// through the box's modal loop, reads the box and presses one of its buttons.
+class BoxAnswerer {
+public:
+    BoxAnswerer(HWND owner, int answer)
+        : owner_(owner)
+        , answer_(answer)
+    {
+        WNDCLASSW windowClass {};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kClass;
+        RegisterClassW(&windowClass);
+        window_ = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+            GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetTimer(window_, 1, 20, nullptr);
+    }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+    ~BoxAnswerer()
+    {
+        KillTimer(window_, 1);
+        DestroyWindow(window_);
+        UnregisterClassW(kClass, GetModuleHandleW(nullptr));
+    }
+
+    const std::vector<BoxSeen>& Seen() const { return seen_; }
+
+private:
+    static constexpr wchar_t kClass[] = L"BoxAnswerer";
+
+    static LRESULT CALLBACK Procedure(
+        HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        auto* self = reinterpret_cast<BoxAnswerer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_TIMER && self) {
+            EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(self));
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    static BOOL CALLBACK FindBox(HWND window, LPARAM self) noexcept
+    {
+        if (ClassName(window) != L"#32770" || !IsWindowVisible(window))
+            return TRUE;
+        reinterpret_cast<BoxAnswerer*>(self)->Answer(window);
+        return FALSE;
+    }
+
+    void Answer(HWND box)
+    {
+        BoxSeen seen;
+        seen.caption = WindowText(box);
+        seen.ownerEnabled = owner_ && IsWindowEnabled(owner_);
+        for (HWND child : Children(box)) {
+            if (!IsWindowVisible(child))
+                continue;
+            const LONG style = GetWindowLongW(child, GWL_STYLE);
+            if (ClassName(child) == L"button")
+                seen.buttons.push_back(WindowText(child));
+            else if (ClassName(child) == L"static" && (style & SS_TYPEMASK) == SS_ICON)
+                seen.icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            else if (ClassName(child) == L"static")
+                seen.text = WindowText(child);
+        }
+        seen_.push_back(seen);
+        PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer_), 0);
+    }
+
+    HWND owner_;
+    int answer_;
+    HWND window_ = nullptr;
+    std::vector<BoxSeen> seen_;
+};
+
+class Win32Window : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        application_ = std::make_unique<comp::TApplication>();
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Form1->Show();
+        ProcessMessages();
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) noexcept {
+                if (WindowText(window) != L"Demoprogramm [...] (V1.0)")
+                    return TRUE;
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&form_));
+        ASSERT_NE(form_, nullptr) << "no window captioned as the form";
+    }
+
+    void TearDown() override
+    {
+        application_.reset();
+        Form1 = nullptr;
+    }
+
+    // The native window of a control of the form, found by its caption among its parent's.
+    HWND HandleOf(const comp::TControl& control) const
+    {
+        if (&control == Form1)
+            return form_;
+        const HWND parent = HandleOf(*control.Parent());
+        for (HWND child : Children(parent)) {
+            if (WindowText(child) == Wide(control.Caption))
+                return child;
+        }
+        return nullptr;
+    }
+
+    std::vector<const comp::TControl*> Controls() const
+    {
+        std::vector<const comp::TControl*> controls;
+        for (const auto& component : Form1->Components()) {
+            if (const auto* control = dynamic_cast<const comp::TControl*>(component.get()))
+                controls.push_back(control);
+        }
+        return controls;
+    }
+
+    std::unique_ptr<comp::TApplication> application_;
+    HWND form_ = nullptr;
+};
+
+TEST_F(Win32Window, IsOfTheStoredOuterSizeCentredOnTheScreen)
+{
+    RECT rect;
+    GetWindowRect(form_, &rect);
+    EXPECT_EQ(rect.right - rect.left, 682);
+    EXPECT_EQ(rect.bottom - rect.top, 585);
+    EXPECT_NEAR(rect.left, (GetSystemMetrics(SM_CXSCREEN) - 682) / 2, 1);
+    EXPECT_NEAR(rect.top, (GetSystemMetrics(SM_CYSCREEN) - 585) / 2, 1);
+    RECT client;
+    GetClientRect(form_, &client);
+    EXPECT_LT(client.right, 682) << "the frame lies inside the stored size";
+    EXPECT_TRUE(IsWindowVisible(form_));
+}
+
+TEST_F(Win32Window, EveryControlIsANativeControlAsTheDescriptionHasIt)
+{
+    for (const comp::TControl* control : Controls()) {
+        SCOPED_TRACE(control->Name.ToUtf8());
+        const HWND handle = HandleOf(*control);
+        ASSERT_NE(handle, nullptr) << "no native control with the caption";
+        const LONG style = GetWindowLongW(handle, GWL_STYLE);
+        const auto* windowed = dynamic_cast<const comp::TWinControl*>(control);
+        EXPECT_EQ((style & WS_TABSTOP) != 0, windowed && windowed->TabStop);
+
+        if (const auto* button = dynamic_cast<const comp::TButton*>(control)) {
+            EXPECT_EQ(ClassName(handle), L"button");
+            EXPECT_EQ(style & BS_TYPEMASK,
+                dynamic_cast<const comp::TBitBtn*>(button) ? BS_OWNERDRAW : BS_PUSHBUTTON);
+            EXPECT_EQ((style & BS_MULTILINE) != 0, button->WordWrap);
+        } else if (dynamic_cast<const comp::TGroupBox*>(control)) {
+            EXPECT_EQ(ClassName(handle), L"button");
+            EXPECT_EQ(style & BS_TYPEMASK, BS_GROUPBOX);
+        } else if (dynamic_cast<const comp::TPanel*>(control)) {
+            EXPECT_EQ(ClassName(handle), L"tpanel");
+        } else {
+            EXPECT_EQ(ClassName(handle), L"static");
+            EXPECT_EQ(style & SS_TYPEMASK, SS_LEFTNOWORDWRAP) << "a label's text is not wrapped";
+        }
+
+        RECT rect;
+        GetWindowRect(handle, &rect);
+        MapWindowPoints(nullptr, GetParent(handle), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, control->Left);
+        EXPECT_EQ(rect.top, control->Top);
+
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW logFont {};
+        GetObjectW(font, sizeof logFont, &logFont);
+        const comp::TFont& expected = control->EffectiveFont();
+        EXPECT_EQ(logFont.lfHeight, expected.Height);
+        EXPECT_EQ(logFont.lfWeight >= FW_BOLD, expected.Style.Contains(comp::TFontStyle::fsBold));
+        EXPECT_EQ(logFont.lfItalic != 0, expected.Style.Contains(comp::TFontStyle::fsItalic));
+        EXPECT_EQ(std::wstring(logFont.lfFaceName), Wide(expected.Name));
+
+        const auto* label = dynamic_cast<const comp::TLabel*>(control);
+        if (!label || !label->AutoSize) {
+            EXPECT_EQ(rect.right - rect.left, control->Width);
+            EXPECT_EQ(rect.bottom - rect.top, control->Height);
+            continue;
+        }
+        // A label takes the size of its text.
+        HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, font);
+        SIZE text {};
+        const std::wstring caption = Wide(control->Caption);
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        EXPECT_EQ(rect.right - rect.left, text.cx);
+        EXPECT_EQ(rect.bottom - rect.top, text.cy);
+    }
+}
+
+TEST_F(Win32Window, TabFollowsTheTabSequenceAndWrapsAround)
+{
+    std::vector<HWND> sequence;
+    for (const comp::TWinControl* control : comp::TabSequence(*Form1))
+        sequence.push_back(HandleOf(*control));
+    ASSERT_EQ(sequence.size(), 9u);
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(
+            GetNextDlgTabItem(form_, sequence[i], FALSE), sequence[(i + 1) % sequence.size()]);
+        EXPECT_EQ(GetNextDlgTabItem(form_, sequence[(i + 1) % sequence.size()], TRUE), sequence[i]);
+    }
+    EXPECT_EQ(GetFocus(), sequence.front()) << "the focus starts on the first of the sequence";
+}
+
+// A form whose tab order differs from the order its controls are created in.
+class TTabForm : public comp::TForm {
+public:
+    TTabForm() { comp::LoadForm(*this, kDescription, "TTabForm", Bindings); }
+
+    comp::TButton* A = nullptr;
+    comp::TGroupBox* Box = nullptr;
+    comp::TButton* B = nullptr;
+    comp::TButton* C = nullptr;
+    comp::TButton* D = nullptr;
+
+    static constexpr std::string_view kDescription = R"(
+TTabForm TabForm {
+    Width = 320
+    Height = 200
+    Caption = "Tabulatorfolge"
+    TButton A {
+        Left = 8
+        Top = 8
+        Width = 60
+        Height = 25
+        Caption = "A"
+        TabOrder = 2
+    }
+    TGroupBox Box {
+        Left = 8
+        Top = 40
+        Width = 200
+        Height = 80
+        Caption = "Kasten"
+        TabOrder = 0
+        TButton B {
+            Left = 8
+            Top = 24
+            Width = 60
+            Height = 25
+            Caption = "B"
+            TabOrder = 1
+        }
+        TButton C {
+            Left = 80
+            Top = 24
+            Width = 60
+            Height = 25
+            Caption = "C"
+            TabOrder = 0
+        }
+    }
+    TButton D {
+        Left = 80
+        Top = 8
+        Width = 60
+        Height = 25
+        Caption = "D"
+        TabOrder = 1
+    }
+}
+)";
+    static const comp::FormBindings<TTabForm> Bindings;
+};
+
+const comp::FormBindings<TTabForm> TTabForm::Bindings {
+    .ClassName = "TTabForm",
+    .Members = {
+        comp::Member<&TTabForm::A>("A"),
+        comp::Member<&TTabForm::Box>("Box"),
+        comp::Member<&TTabForm::B>("B"),
+        comp::Member<&TTabForm::C>("C"),
+        comp::Member<&TTabForm::D>("D"),
+    },
+    .Handlers = {},
+};
+
+TEST(Win32TabOrder, FollowsTabOrderNotTheOrderOfCreation)
+{
+    comp::TApplication application;
+    Application->Initialize();
+    TTabForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    ProcessMessages();
+    HWND window = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND candidate, LPARAM found) noexcept {
+            if (WindowText(candidate) != L"Tabulatorfolge")
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&window));
+    ASSERT_NE(window, nullptr);
+
+    std::vector<std::wstring> captions;
+    for (HWND control = GetFocus(); captions.size() < 5;
+         control = GetNextDlgTabItem(window, control, FALSE))
+        captions.push_back(WindowText(control));
+    EXPECT_EQ(captions, (std::vector<std::wstring> { L"C", L"B", L"D", L"A", L"C" }));
+}
+
+TEST_F(Win32Window, HeadingIsNavyCentredInARaisedBevel)
+{
+    const Picture panel(HandleOf(*Form1->PnlUeberschrift));
+    ASSERT_EQ(panel.Width(), 633);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(panel.At(0, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(panel.At(panel.Width() / 2, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(panel.At(0, panel.Height() / 2), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(panel.At(panel.Width() - 1, panel.Height() / 2), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(panel.At(panel.Width() / 2, panel.Height() - 1), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(panel.At(1, 1), face) << "a bevel of one pixel";
+    EXPECT_EQ(panel.At(panel.Width() - 2, panel.Height() - 2), face);
+
+    const RECT text = panel.Bounds(RGB(0x00, 0x00, 0x80));
+    ASSERT_LT(text.left, text.right) << "no navy caption";
+    EXPECT_NEAR(text.left + text.right, panel.Width() - 1, 3) << "centred across";
+    EXPECT_NEAR(text.top + text.bottom, panel.Height() - 1, 4) << "centred down";
+    EXPECT_LT(text.bottom - text.top, 24) << "one line";
+}
+
+TEST_F(Win32Window, BitButtonsShowAGlyphBeforeTheirCaption)
+{
+    const COLORREF plain[] = { GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT),
+        GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
+        GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_WINDOWTEXT) };
+    const auto glyphPixels = [&](const comp::TButton& button) {
+        const Picture picture(HandleOf(button));
+        int count = 0;
+        for (int y = 0; y < picture.Height(); ++y) {
+            for (int x = 0; x < picture.Width() / 3; ++x)
+                count += std::find(std::begin(plain), std::end(plain), picture.At(x, y))
+                    == std::end(plain);
+        }
+        return count;
+    };
+    EXPECT_GT(glyphPixels(*Form1->BitBtnInformation), 20);
+    EXPECT_GT(glyphPixels(*Form1->BitBtnSchliessen), 20);
+    EXPECT_EQ(glyphPixels(*Form1->BtnAufRufenCbV), 0) << "a plain button has no glyph";
+}
+
+struct BoxCase {
+    const char* name;
+    std::function<void()> show;
+    int answer;
+    std::wstring caption;
+    std::wstring text;
+    LPCWSTR icon;
+    // The captions are the system's: the test knows only how many there are, and "OK".
+    std::size_t buttons;
+};
+
+void PrintTo(const BoxCase& box, std::ostream* out)
+{
+    *out << box.name;
+}
+
+class Win32Boxes : public Win32Window, public testing::WithParamInterface<BoxCase> { };
+
+TEST_P(Win32Boxes, ShowCaptionTextIconAndButtonsWithTheFormDisabled)
+{
+    const BoxCase& box = GetParam();
+    const BoxAnswerer answerer(form_, box.answer);
+    box.show();
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    const BoxSeen& seen = answerer.Seen().front();
+    EXPECT_EQ(seen.caption, box.caption);
+    EXPECT_EQ(seen.text, box.text);
+    EXPECT_EQ(seen.icon, box.icon ? LoadIconW(nullptr, box.icon) : nullptr);
+    EXPECT_EQ(seen.buttons.size(), box.buttons);
+    if (box.buttons == 1) {
+        EXPECT_EQ(seen.buttons.front(), L"OK");
+    }
+    EXPECT_FALSE(seen.ownerEnabled) << "the form takes no input while the box is open";
+    EXPECT_TRUE(IsWindowEnabled(form_)) << "and takes it again afterwards";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, Win32Boxes,
+    testing::Values(BoxCase { "ShowMessage", [] { comp::ShowMessage("17"); }, IDOK, L"Win32tests",
+                        L"17", nullptr, 1 },
+        BoxCase { "LineBreaks", [] { comp::ShowMessage(comp::Text("eins\rzwei\r\rvier")); }, IDOK,
+            L"Win32tests", L"eins\r\nzwei\r\n\r\nvier", nullptr, 1 },
+        BoxCase { "Information",
+            [] {
+                EXPECT_EQ(comp::MessageDlg("Über", comp::TMsgDlgType::mtInformation,
+                              { comp::TMsgDlgBtn::mbOK }, 0),
+                    comp::TModalResult::mrOk);
+            },
+            IDOK, L"Informationen", L"Über", IDI_INFORMATION, 1 },
+        BoxCase { "Confirmation",
+            [] {
+                EXPECT_EQ(comp::MessageDlg("Weiter?", comp::TMsgDlgType::mtConfirmation,
+                              { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo }, 0),
+                    comp::TModalResult::mrNo);
+            },
+            IDNO, L"Bestätigen", L"Weiter?", IDI_QUESTION, 2 },
+        BoxCase { "ErrorFromAHandler",
+            [] { Application->Dispatch([] { throw std::runtime_error("kaputt"); }); }, IDOK,
+            L"Win32tests", L"kaputt", IDI_ERROR, 1 }),
+    [](const testing::TestParamInfo<BoxCase>& param) { return std::string(param.param.name); });
+
+TEST_F(Win32Window, EveryCloseEndsTheApplication)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> roads {
+        { "Close()", [] { Form1->Close(); } },
+        { "WM_CLOSE", [this] { SendMessageW(form_, WM_CLOSE, 0, 0); } },
+        { "close box", [this] { SendMessageW(form_, WM_SYSCOMMAND, SC_CLOSE, 0); } },
+        { "BM_CLICK on Schließen",
+            [this] { SendMessageW(HandleOf(*Form1->BitBtnSchliessen), BM_CLICK, 0, 0); } },
+    };
+    for (const auto& [road, close] : roads) {
+        SCOPED_TRACE(road);
+        if (road != roads.front().first) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_FALSE(Application->Terminated());
+        close();
+        EXPECT_TRUE(Application->Terminated());
+        EXPECT_FALSE(IsWindow(form_)) << "the window is gone";
+        ProcessMessages(); // and the WM_QUIT the closing posted
+    }
+}
+
+TEST_F(Win32Window, EventLoopEndsWhenTheWindowIsClosed)
+{
+    PostMessageW(form_, WM_CLOSE, 0, 0);
+    Application->Run(); // returns once the posted close has ended the loop
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(IsWindow(form_));
+}
+
+TEST(Win32Title, ComesFromTheModulesFileName)
+{
+    EXPECT_EQ(comp::ExecutablePath().filename().wstring(), L"Win32Tests.exe");
+    EXPECT_EQ(comp::DefaultTitle(comp::ExecutablePath()), comp::Text("Win32tests"));
+}
+
+} // namespace
