@@ -83,9 +83,14 @@ public:
     {
         quiet_.setSingleShot(true);
         quiet_.setInterval(kQuietMilliseconds);
+        // Qt's own events may stop before the window manager is done, so each quiet period ends
+        // with a look of its own.
         QObject::connect(&quiet_, &QTimer::timeout, this, [this] {
-            if (frameKnown_ && Correct())
+            const bool right = Correct();
+            if ((right && frameKnown_) || ++quietPeriods_ >= kMostQuietPeriods)
                 window_.removeEventFilter(this);
+            else
+                quiet_.start();
         });
         window.installEventFilter(this);
     }
@@ -102,7 +107,6 @@ public:
         case QEvent::Resize:
         case QEvent::Move:
         case QEvent::WindowActivate:
-        case QEvent::Paint:
             if (!Correct() || !quiet_.isActive())
                 quiet_.start();
             break;
@@ -115,8 +119,10 @@ public:
 private:
     // How long the geometry must stay right before the window is left alone.
     static constexpr int kQuietMilliseconds = 1000;
-    // A window manager that keeps refusing a geometry is not fought for ever.
+    // A window manager that keeps refusing a geometry is not fought for ever, and a window that
+    // no manager frames within this many quiet periods is taken to have none.
     static constexpr int kMostCorrections = 50;
+    static constexpr int kMostQuietPeriods = 10;
 
     // The screen measured in pixels `ratio` times finer than Qt's device-independent ones. Qt
     // keeps a screen's top-left corner where its device pixels put it and scales from there.
@@ -180,6 +186,7 @@ private:
     QTimer quiet_;
     bool frameKnown_ = false;
     int corrections_ = 0;
+    int quietPeriods_ = 0;
 };
 
 } // namespace
