@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-using comp::TObject;
+using comp::Integer;
+using comp::Text;
 
 namespace resources {
 extern const std::string_view TFORM1;
@@ -52,6 +53,12 @@ const comp::FormBindings<TForm1> TForm1::Bindings {
 TForm1::TForm1()
 {
     comp::LoadForm(*this, resources::TFORM1, "TFORM1", Bindings);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
 }
 
 void TForm1::BtnTextAusgeben1Click(TObject* /*Sender*/)
@@ -102,6 +109,8 @@ void TForm1::BitBtnInformationClick(TObject* /*Sender*/)
         InformationText(), comp::TMsgDlgType::mtInformation, { comp::TMsgDlgBtn::mbOK }, 0);
 }
 
+// The close kind of the button closes the form before a click event could be raised; the handler
+// closes it as well, for whoever calls it.
 void TForm1::BitBtnSchliessenClick(TObject* /*Sender*/)
 {
     Close();
@@ -120,11 +129,9 @@ comp::Text InformationText()
         "",
         Text("Kontakt: ") + InfoContact,
     };
-    Text text;
-    for (const Text& line : lines) {
-        if (&line != lines)
-            text += Text::FromBytes(std::string(1, comp::LineBreak));
-        text += line;
-    }
+    const Text lineBreak = Text::FromBytes(std::string(1, comp::LineBreak));
+    Text text = lines[0];
+    for (std::size_t i = 1; i < std::size(lines); ++i)
+        text += lineBreak + lines[i];
     return text;
 }

@@ -8,6 +8,7 @@
 class TForm1 : public comp::TForm {
 public:
     TForm1();
+    ~TForm1() override;
 
     comp::TButton* BtnTextAusgeben1 = nullptr;
     comp::TButton* BtnTextAusgeben2 = nullptr;

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+using comp::Integer;
+using comp::Text;
+
 namespace {
 
 // Unsigned arithmetic wraps by definition; converting back is modular since C++20.

@@ -10,8 +10,22 @@ namespace comp {
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// The executable's file name, for messages on stderr; never throws.
+std::string ProgramName() noexcept
+{
+    try {
+        return backend::ExecutablePath().filename().string();
+    } catch (...) {
+        return "Demoprogramm";
+    }
+}
+
+} // namespace
+
 TApplication::TApplication()
-    : Title(DefaultTitle(ExecutablePath()))
+    : Title(DefaultTitle(backend::ExecutablePath()))
 {
     if (Application)
         throw std::logic_error("Es gibt schon ein Anwendungsobjekt");
@@ -31,7 +45,7 @@ void TApplication::Initialize()
 {
     if (toolkit_)
         return;
-    toolkit_ = backend::StartToolkit(ExecutablePath().filename().string());
+    toolkit_ = backend::StartToolkit(ProgramName());
     if (!presenter_)
         presenter_ = backend::CreateMessagePresenter(*toolkit_);
 }
@@ -102,11 +116,9 @@ int RunProgram(const std::function<void()>& program) noexcept
         program();
         return 0;
     } catch (const std::exception& error) {
-        std::fprintf(
-            stderr, "%s: %s\n", ExecutablePath().filename().string().c_str(), error.what());
+        std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), error.what());
     } catch (...) {
-        std::fprintf(
-            stderr, "%s: unbekannter Fehler\n", ExecutablePath().filename().string().c_str());
+        std::fprintf(stderr, "%s: unbekannter Fehler\n", ProgramName().c_str());
     }
     return 1;
 }

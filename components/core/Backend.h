@@ -2,6 +2,7 @@
 // functions; nothing else in the layer, nor in the program, sees a toolkit type.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,11 @@ struct ToolkitDeleter {
 };
 using ToolkitPtr = std::unique_ptr<Toolkit, ToolkitDeleter>;
 
-// Starts the toolkit for a process that passes it nothing but its own name. When no display
-// can be reached it writes one line to stderr and ends the process with exit code 1.
+// The running executable's real path (not argv[0]); empty when the system does not tell.
+std::filesystem::path ExecutablePath();
+
+// Starts the toolkit for a process that passes it nothing but its own name. Where no display
+// can be reached at all, it writes one line to stderr and ends the process with exit code 1.
 ToolkitPtr StartToolkit(const std::string& programName);
 // Dispatches input until QuitEventLoop() is called.
 void RunEventLoop(Toolkit& toolkit);

@@ -1,7 +1,6 @@
 #include "Description.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -17,13 +16,18 @@ LoadError::LoadError(std::string_view source, int line, std::string word, std::s
 
 namespace {
 
+// ASCII only, whatever locale the process runs in.
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 bool IsIdentifierStart(char c)
 {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 bool IsIdentifierChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return IsIdentifierStart(c) || IsDigit(c);
 }
 
 // Reads one line of a description; every method either consumes what it names or fails.
@@ -98,7 +102,7 @@ public:
             return String();
         if (c == '[')
             return Set();
-        if (c == '-' || std::isdigit(static_cast<unsigned char>(c)))
+        if (c == '-' || IsDigit(c))
             return Number();
         if (IsIdentifierStart(c))
             return Identifier { Name() };
@@ -132,7 +136,7 @@ private:
         const std::size_t start = pos_;
         if (line_[pos_] == '-')
             ++pos_;
-        while (pos_ < line_.size() && std::isdigit(static_cast<unsigned char>(line_[pos_])))
+        while (pos_ < line_.size() && IsDigit(line_[pos_]))
             ++pos_;
         long long value = 0;
         const auto [end, error] = std::from_chars(line_.data() + start, line_.data() + pos_, value);
@@ -152,10 +156,12 @@ private:
             ++pos_;
             return names;
         }
-        do {
+        for (;;) {
             names.push_back(Name());
-            SkipBlanks();
-        } while (pos_ < line_.size() && line_[pos_] == ',' && ++pos_);
+            if (!Peek(','))
+                break;
+            ++pos_;
+        }
         Expect(']', "\"]\" erwartet statt");
         return names;
     }

@@ -2,17 +2,30 @@
 
 #include "Application.h"
 
+#include <stdexcept>
+
 namespace comp {
+
+namespace {
+
+TApplication& TheApplication()
+{
+    if (!Application)
+        throw std::logic_error("Meldungen gibt es erst, wenn ein Anwendungsobjekt besteht");
+    return *Application;
+}
+
+} // namespace
 
 void ShowMessage(const Text& text)
 {
-    Application->Presenter().ShowMessage(Application->Title, text);
+    TheApplication().Presenter().ShowMessage(TheApplication().Title, text);
 }
 
 TModalResult MessageDlg(
     const Text& text, TMsgDlgType type, TMsgDlgButtons buttons, Integer /*helpContext*/)
 {
-    return Application->Presenter().MessageDlg(DialogCaption(type), text, type, buttons);
+    return TheApplication().Presenter().MessageDlg(DialogCaption(type), text, type, buttons);
 }
 
 Text DialogCaption(TMsgDlgType type)
@@ -29,7 +42,7 @@ Text DialogCaption(TMsgDlgType type)
     case TMsgDlgType::mtCustom:
         break;
     }
-    return Application->Title;
+    return TheApplication().Title;
 }
 
 Text ButtonCaption(TMsgDlgBtn button)

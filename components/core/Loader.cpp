@@ -280,18 +280,21 @@ private:
         component.Loaded();
     }
 
-    void Children(TWinControl& parent, const ComponentNode& node)
+    void Children(TControl& parent, const ComponentNode& node)
     {
+        if (node.children.empty())
+            return;
+        auto* container = dynamic_cast<TWinControl*>(&parent);
+        if (!container || !container->AcceptsControls())
+            Fail(node.children.front().line, node.children.front().name,
+                node.className + " kann keine Steuerelemente enthalten:");
         for (const ComponentNode& child : node.children) {
-            if (!parent.AcceptsControls())
-                Fail(child.line, child.name,
-                    node.className + " kann keine Steuerelemente enthalten:");
             const ClassInfo* info = FindClass(child.className);
             if (!info)
                 Fail(child.line, child.className, "unbekannte Klasse");
             TControl& control = form_.Insert(info->create());
             Name(control, child);
-            control.SetParent(&parent);
+            control.SetParent(container);
             Apply(control, child, *info);
             switch (context_.binder.BindMember(child.name, control)) {
             case FormBinder::Result::Unknown:
@@ -304,11 +307,7 @@ private:
                 break;
             }
             bound_.insert(child.name);
-            if (auto* container = dynamic_cast<TWinControl*>(&control))
-                Children(*container, child);
-            else if (!child.children.empty())
-                Fail(child.children.front().line, child.children.front().name,
-                    child.className + " kann keine Steuerelemente enthalten:");
+            Children(control, child);
         }
     }
 

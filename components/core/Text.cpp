@@ -75,6 +75,23 @@ std::string Text::ToUtf8() const
     return utf8;
 }
 
+std::u16string Text::ToUtf16(std::u16string_view lineBreak) const
+{
+    std::u16string utf16;
+    utf16.reserve(bytes_.size());
+    for (std::size_t i = 0; i < bytes_.size(); ++i) {
+        if (bytes_[i] == LineBreak) {
+            utf16 += lineBreak;
+            if (i + 1 < bytes_.size() && bytes_[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        // Every code point of Windows-1252 lies in the Basic Multilingual Plane.
+        utf16 += static_cast<char16_t>(cp1252::Decode(static_cast<unsigned char>(bytes_[i])));
+    }
+    return utf16;
+}
+
 Text& Text::operator+=(const Text& other)
 {
     bytes_ += other.bytes_;

@@ -121,6 +121,8 @@ public:
 
     const std::string& Bytes() const { return bytes_; }
     std::string ToUtf8() const;
+    // For toolkits that take UTF-16: each line break (a CR, or CR LF) becomes `lineBreak`.
+    std::u16string ToUtf16(std::u16string_view lineBreak) const;
     bool IsEmpty() const { return bytes_.empty(); }
     std::size_t Length() const { return bytes_.size(); }
 

@@ -11,7 +11,4 @@ namespace comp {
 // is and every later letter in lower case: "/opt/DEMOPROGRAMM.EXE" gives "Demoprogramm".
 Text DefaultTitle(const std::filesystem::path& executable);
 
-// The running executable's real path (not argv[0]); empty when the system does not tell.
-std::filesystem::path ExecutablePath();
-
 } // namespace comp

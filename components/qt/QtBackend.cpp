@@ -3,7 +3,6 @@
 #include "Dialogs.h"
 #include "QtSupport.h"
 #include "Resources.h"
-#include "Title.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace comp::backend {
 
@@ -62,11 +62,18 @@ void StartupMessageHandler(
 
 } // namespace
 
+std::filesystem::path ExecutablePath()
+{
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path {} : path;
+}
+
 ToolkitPtr StartToolkit(const std::string& programName)
 {
-    qInstallMessageHandler(StartupMessageHandler);
+    const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     ToolkitPtr toolkit(new Toolkit(programName));
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(previous);
 
     QApplication& application = toolkit->Application();
     // Closing the main form ends the application; that is the layer's decision, not Qt's.

@@ -126,9 +126,7 @@ class QtPresenter final : public MessagePresenter {
 public:
     void ShowMessage(const Text& caption, const Text& text) override
     {
-        Box box(caption, text, QMessageBox::NoIcon);
-        QPushButton* ok = box.Add("OK", QMessageBox::AcceptRole);
-        box.Exec(ok, ok);
+        ShowWithOk(caption, text, QMessageBox::NoIcon);
     }
 
     TModalResult MessageDlg(
@@ -166,8 +164,15 @@ public:
 
     void ShowError(const Text& caption, const Text& message) override
     {
-        Box box(caption, message, QMessageBox::Critical);
-        QPushButton* ok = box.Add("OK", QMessageBox::AcceptRole);
+        ShowWithOk(caption, message, QMessageBox::Critical);
+    }
+
+private:
+    // A box whose one button, "OK", Enter, Escape and the close box all answer.
+    static void ShowWithOk(const Text& caption, const Text& text, QMessageBox::Icon icon)
+    {
+        Box box(caption, text, icon);
+        QPushButton* ok = box.Add(ButtonCaption(TMsgDlgBtn::mbOK), QMessageBox::AcceptRole);
         box.Exec(ok, ok);
     }
 };

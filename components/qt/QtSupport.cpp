@@ -15,20 +15,7 @@ namespace comp::qt {
 
 QString ToQString(const Text& text)
 {
-    QString string;
-    string.reserve(static_cast<qsizetype>(text.Length()));
-    const std::string& bytes = text.Bytes();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == LineBreak) {
-            string += QChar(u'\n');
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            continue;
-        }
-        string
-            += QChar(static_cast<char16_t>(cp1252::Decode(static_cast<unsigned char>(bytes[i]))));
-    }
-    return string;
+    return QString::fromStdU16String(text.ToUtf16(u"\n"));
 }
 
 QFont ToQFont(const TFont& font)
@@ -37,9 +24,11 @@ QFont ToQFont(const TFont& font)
     result.setStyleHint(QFont::SansSerif);
     // A negative height is the em in pixels; a positive one the cell, about 1.15 em for the
     // sans-serif faces these descriptions use.
-    const int pixels
-        = font.Height < 0 ? -font.Height : static_cast<int>(std::lround(font.Height / 1.15));
-    result.setPixelSize(std::max(pixels, 1));
+    const long long height = font.Height;
+    const long long pixels
+        = height < 0 ? -height : std::llround(static_cast<double>(height) / 1.15);
+    // Beyond a few thousand pixels Qt draws nothing sensible; a broken description gets that.
+    result.setPixelSize(static_cast<int>(std::clamp(pixels, 1LL, 4096LL)));
     result.setBold(font.Style.Contains(TFontStyle::fsBold));
     result.setItalic(font.Style.Contains(TFontStyle::fsItalic));
     result.setUnderline(font.Style.Contains(TFontStyle::fsUnderline));

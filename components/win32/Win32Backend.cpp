@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace comp::backend {
 
@@ -22,6 +23,24 @@ private:
 void ToolkitDeleter::operator()(Toolkit* toolkit) const noexcept
 {
     delete toolkit;
+}
+
+std::filesystem::path ExecutablePath()
+{
+    // The buffer grows until the name fits: a longer one comes back cut to the buffer's size.
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length
+            = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size()) {
+            name.resize(length);
+            // The path keeps the UTF-16 name; u8string() gives it as UTF-8.
+            return std::filesystem::path(std::move(name));
+        }
+        name.resize(name.size() * 2);
+    }
 }
 
 ToolkitPtr StartToolkit(const std::string& programName)

@@ -4,20 +4,8 @@ namespace comp::win32 {
 
 std::wstring ToWide(const Text& text)
 {
-    const std::string& bytes = text.Bytes();
-    std::wstring wide;
-    wide.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == LineBreak) {
-            wide += L"\r\n";
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            continue;
-        }
-        // Every code point of Windows-1252 lies in the Basic Multilingual Plane.
-        wide += static_cast<wchar_t>(cp1252::Decode(static_cast<unsigned char>(bytes[i])));
-    }
-    return wide;
+    const std::u16string utf16 = text.ToUtf16(u"\r\n");
+    return std::wstring(utf16.begin(), utf16.end());
 }
 
 namespace {

@@ -76,19 +76,24 @@ class PatientBoxes(e2e.Boxes):
     def answer(self, box, how):
         if self.patience == 1.0:
             return super().answer(box, how)
-        if how == "Enter":
-            self.session.key("Return")
-        elif how == "Escape":
-            self.session.key("Escape")
-        elif how == "OK":
-            self.session.click(*self.button_centre(box))
-        elif how == "close box":
-            self.session.click(*self.session.close_button_centre(box))
-        else:
+        # A slow program may still be placing its box when the pointer gets there; like a
+        # person, the test looks again and clicks once more where the box now is.
+        def gone(timeout):
+            return e2e.wait_until(lambda: box not in self.session.client_windows(),
+                                  timeout=timeout, interval=0.1)
+        if how in ("Enter", "Escape"):
+            # A key is never sent twice: a second one could answer the next box.
+            self.session.key("Return" if how == "Enter" else "Escape")
+            self.test.assertTrue(gone(5 * self.patience), f"the box stayed open after {how}")
+            return
+        if how not in ("OK", "close box"):
             raise ValueError(how)
-        gone = e2e.wait_until(lambda: box not in self.session.client_windows(),
-                              timeout=5 * self.patience, interval=0.1)
-        self.test.assertTrue(gone, f"the box stayed open after {how}")
+        for _ in range(3):
+            where = self.button_centre(box) if how == "OK" else self.session.close_button_centre(box)
+            self.session.click(*where)
+            if gone(5 * self.patience / 3):
+                return
+        self.test.fail(f"the box stayed open after {how}")
 
     def expect(self, captions, answers, timeout=5, what=""):
         """Waits for these boxes one after the other, checks each one's caption and answers it

@@ -46,7 +46,7 @@ TEST(Application, AnotherOneCanFollowOnceTheFirstIsGone)
 TEST(Application, TitleDefaultsToTheExecutablesName)
 {
     const comp::TApplication app;
-    EXPECT_EQ(app.Title, comp::DefaultTitle(comp::ExecutablePath()));
+    EXPECT_EQ(app.Title, comp::DefaultTitle(comp::backend::ExecutablePath()));
     // The test program is called UnitTests: its first letter stays, the later ones go small.
     EXPECT_EQ(app.Title.ToUtf8(), "Unittests");
 }

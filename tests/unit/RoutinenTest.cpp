@@ -9,12 +9,20 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+using comp::Integer;
+using comp::Text;
 
 namespace {
 
 using unittest::Box;
 using unittest::MessageBox;
+
+// MachWas1 takes its parameter by value, MachWas2 by reference: the difference it shows.
+static_assert(std::is_same_v<decltype(&MachWas1), void (*)(Integer)>);
+static_assert(std::is_same_v<decltype(&MachWas2), void (*)(Integer&)>);
 
 constexpr Integer kMax = std::numeric_limits<Integer>::max();
 constexpr Integer kMin = std::numeric_limits<Integer>::min();

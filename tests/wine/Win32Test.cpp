@@ -589,8 +589,8 @@ TEST_F(Win32Window, EventLoopEndsWhenTheWindowIsClosed)
 
 TEST(Win32Title, ComesFromTheModulesFileName)
 {
-    EXPECT_EQ(comp::ExecutablePath().filename().wstring(), L"Win32Tests.exe");
-    EXPECT_EQ(comp::DefaultTitle(comp::ExecutablePath()), comp::Text("Win32tests"));
+    EXPECT_EQ(comp::backend::ExecutablePath().filename().wstring(), L"Win32Tests.exe");
+    EXPECT_EQ(comp::DefaultTitle(comp::backend::ExecutablePath()), comp::Text("Win32tests"));
 }
 
 } // namespace
