@@ -20,6 +20,9 @@ from stress_support import (BOXES_OF, CLOSE_BUTTON, GEOMETRY, TAB_ORDER, Focus, 
 
 ACTIONS = int(os.environ.get("STRESS_ACTIONS", "1000"))
 MEMORY_TOLERANCE = 0.05
+# AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there; the
+# sanitizer build reports leaks itself when the program ends.
+CHECK_MEMORY = os.environ.get("STRESS_CHECK_MEMORY", "1") != "0"
 
 session = None
 
@@ -152,9 +155,10 @@ class ClickStormTest(e2e.DisplayTestCase):
               file=sys.stderr, flush=True)
 
         change = (memory_after - memory_before) / memory_before
-        self.assertLessEqual(abs(change), MEMORY_TOLERANCE,
-                             f"resident memory went from {memory_before} KiB to {memory_after} "
-                             f"KiB ({change:+.1%}; seed {seed})")
+        if CHECK_MEMORY:
+            self.assertLessEqual(abs(change), MEMORY_TOLERANCE,
+                                 f"resident memory went from {memory_before} KiB to "
+                                 f"{memory_after} KiB ({change:+.1%}; seed {seed})")
 
         program.click_client(*e2e.centre_of(GEOMETRY[CLOSE_BUTTON]))
         self.assert_exits_cleanly(program)
