@@ -16,6 +16,16 @@ QWidget* WindowOf(const comp::TForm& form)
     return nullptr;
 }
 
+QWidget* ShowActive(comp::TForm& form)
+{
+    form.Show();
+    QWidget* window = WindowOf(form);
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    QApplication::setActiveWindow(window);
+    return window;
+}
+
 QWidget* Child(QWidget* window, const char* name)
 {
     return window ? window->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;

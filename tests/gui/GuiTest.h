@@ -17,6 +17,9 @@ namespace guitest {
 
 // The top-level widget that shows a form: the visible window of that object name.
 QWidget* WindowOf(const comp::TForm& form);
+// Shows a form and makes its window the active one, as a user's click on it would; nothing when
+// the window does not appear.
+QWidget* ShowActive(comp::TForm& form);
 // A control's widget inside a window.
 QWidget* Child(QWidget* window, const char* name);
 

@@ -67,11 +67,8 @@ private slots:
     void init()
     {
         form = std::make_unique<TForm1>();
-        form->Show();
-        window = WindowOf(*form);
+        window = guitest::ShowActive(*form);
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
     }
 
     void cleanup()

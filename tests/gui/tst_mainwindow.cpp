@@ -109,11 +109,8 @@ private slots:
     void init()
     {
         form = std::make_unique<TForm1>();
-        form->Show();
-        window = WindowOf(*form);
+        window = guitest::ShowActive(*form);
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
     }
 
     void cleanup()
@@ -274,10 +271,8 @@ private slots:
         TForm1* main = nullptr;
         comp::Application->CreateForm(main);
         QCOMPARE(comp::Application->MainForm(), main);
-        main->Show();
-        QWidget* mainWindow = WindowOf(*main);
-        QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
-        QApplication::setActiveWindow(mainWindow);
+        QWidget* mainWindow = guitest::ShowActive(*main);
+        QVERIFY(mainWindow);
         QVERIFY(!comp::Application->Terminated());
         QTest::keyClick(mainWindow, Qt::Key_S, Qt::AltModifier);
         QTRY_VERIFY(!mainWindow->isVisible());
