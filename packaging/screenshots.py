@@ -64,7 +64,7 @@ def take(exe, out, scale):
     def run(out_name, use):
         """Runs `use` on a fresh start of the program, so that each picture starts from the
         window as it opens."""
-        program = display.Program(session, exe, out_name=out_name + suffix,
+        program = e2e.Program(session, exe, out_name=out_name + suffix,
                                   env={"QT_SCALE_FACTOR": f"{scale:g}"})
         try:
             window = program.wait_main_window()

@@ -151,7 +151,7 @@ def application_of(pid):
 
 def start_accessible(test_name, add_cleanup):
     """Starts the program with accessibility on; returns it and its AT-SPI application."""
-    program = display.Program(session, out_name=test_name,
+    program = e2e.Program(session, out_name=test_name,
                               env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     add_cleanup(program.kill)
     program.wait_main_window()

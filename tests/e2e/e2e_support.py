@@ -235,6 +235,12 @@ class XSession:
                 process.kill()
                 process.wait()
 
+    def environment(self):
+        """What a client of this display runs with."""
+        env = program_environment(self.display)
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        return env
+
     def close(self):
         self._stop(self.openbox)
         self._stop(self.xvfb)
@@ -425,13 +431,15 @@ class XSession:
 class Program:
     """One run of the executable on a display."""
 
-    def __init__(self, session, exe=None, out_name="program"):
+    def __init__(self, session, exe=None, out_name="program", env=None):
         self.session = session
         self.exe = exe or Options.exe
         self.stderr_path = os.path.join(Options.logs, out_name + ".stderr.txt")
-        env = program_environment(session.display)
+        environment = session.environment()
         # A home of its own keeps the settings of whoever runs the tests out of the program.
-        env.update(XDG_RUNTIME_DIR=session.runtime_dir, HOME=session.tmp)
+        environment["HOME"] = session.tmp
+        environment.update(env or {})
+        env = environment
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen(command(self.exe), env=env, cwd=session.tmp,
                                             stdin=subprocess.DEVNULL,

@@ -76,8 +76,7 @@ class Session(e2e.XSession):
 
     def environment(self):
         """What a client of this display (and of its D-Bus, if any) runs with."""
-        env = e2e.program_environment(self.display)
-        env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        env = super().environment()
         if self.bus_address:
             env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         return env
@@ -92,26 +91,6 @@ class Session(e2e.XSession):
                     process.kill()
                     process.wait()
         super().close()
-
-
-class Program(e2e.Program):
-    """The harness's program, started with the session's environment plus `env`."""
-
-    def __init__(self, session, exe=None, out_name="program", env=None):
-        # The harness's constructor starts the process at once; this one does the same with
-        # the wider environment.
-        self.session = session
-        self.exe = exe or e2e.Options.exe
-        self.stderr_path = os.path.join(e2e.Options.out, out_name + ".stderr.txt")
-        environment = session.environment()
-        environment["HOME"] = session.tmp  # as the harness: no settings of whoever runs this
-        environment.update(env or {})
-        with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen(e2e.command(self.exe), env=environment,
-                                            cwd=session.tmp, stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.DEVNULL, stderr=stderr)
-        self.pid = self.process.pid
-        self.main_window = None
 
 
 def read_line(fd, timeout, failure):
