@@ -83,13 +83,7 @@ class Session(e2e.XSession):
 
     def close(self):
         for process in (self.bus_launcher, self.bus):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            self._stop(process)
         super().close()
 
 
