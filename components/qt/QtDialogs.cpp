@@ -2,6 +2,7 @@
 #include "Backend.h"
 #include "Dialogs.h"
 #include "QtSupport.h"
+#include "ScreenCentring.h"
 
 #include <QClipboard>
 #include <QGridLayout>

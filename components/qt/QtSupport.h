@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -17,11 +16,6 @@ namespace comp::qt {
 QString ToQString(const Text& text);
 QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
-
-// Keeps a top-level widget centred on its screen. With `outerSize`, the window's outer size,
-// frame included, is made that size once the window manager has framed it; without a window
-// manager the client gets the size.
-void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize = std::nullopt);
 
 } // namespace comp::qt
 

@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "Backend.h"
 #include "QtSupport.h"
+#include "ScreenCentring.h"
 #include "TabOrder.h"
 
 #include <QAccessible>
