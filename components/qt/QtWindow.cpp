@@ -26,6 +26,8 @@ namespace comp::qt {
 namespace {
 
 class FormWidget final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit FormWidget(FormEvents& events)
         : events_(events)
@@ -185,9 +187,9 @@ QAccessibleInterface* Accessible(const QString& /*className*/, QObject* object)
 {
     // A plain top-level QWidget is a "filler" to assistive technology; a form is the program's
     // window, a frame, as screen readers expect an application's window to be.
-    if (auto* form = dynamic_cast<FormWidget*>(object))
+    if (auto* form = qobject_cast<FormWidget*>(object))
         return new QAccessibleWidget(form, QAccessible::Window);
-    if (auto* button = dynamic_cast<Button*>(object))
+    if (auto* button = qobject_cast<Button*>(object))
         return new ButtonAccessible(button);
     return nullptr;
 }
