@@ -36,7 +36,9 @@ def expected_files(app_id, executable):
     files = {f"bin/{executable}",
              f"share/applications/{app_id}.desktop",
              f"share/metainfo/{app_id}.metainfo.xml",
-             f"share/icons/hicolor/scalable/apps/{app_id}.svg"}
+             f"share/icons/hicolor/scalable/apps/{app_id}.svg",
+             "share/doc/demoprogramm/copyright", "share/doc/demoprogramm/changelog.gz",
+             f"share/man/man1/{executable}.1.gz"}
     files.update(f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png" for size in ICON_SIZES)
     return files
 
