@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the README's first command (scripts/run.sh, without starting the program) and its package
-# command in a minimal Debian 12 root that has nothing but what scripts/install-deps.sh installs
-# for building. A tool that the build needs but that only the test packages bring, or a preset
+# Runs the README's first command (scripts/run.sh, without starting the program), its package
+# and install commands, and its Windows build in a minimal Debian 12 root that has nothing but
+# what scripts/install-deps.sh installs for building (and the cross compiler for Windows). A tool that the build needs but that only the test packages bring, or a preset
 # that builds the tests, fails here as it would on a new user's machine.
 #
 # The minimal root (debootstrap --variant=minbase) and the packages it downloads are kept in
@@ -62,5 +62,11 @@ chroot "${root}" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         cpack --config build/release/CPackConfig.cmake -B build/release/package >/dev/null
         ls build/release/package/*.deb
         cmake --install build/release --prefix /tmp/prefix >/dev/null
-        test -x /tmp/prefix/bin/Demoprogramm'
+        test -x /tmp/prefix/bin/Demoprogramm
+        # The Windows program needs only the cross compiler beside the build packages.
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+            g++-mingw-w64-x86-64-posix >/dev/null
+        cmake --preset windows-release >/dev/null
+        cmake --build --preset windows-release
+        ls -l build/windows-release/app/Demoprogramm.exe'
 echo "fresh-root build: passed"
