@@ -16,24 +16,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
 import e2e_support as e2e  # noqa: E402
 import package_support as support  # noqa: E402
 from package_support import Options  # noqa: E402
-from test_package import clean_root, the_deb  # noqa: E402
+# The display and the program logs are the clean-root test's own.
+from test_package import clean_root, setUpModule, tearDownModule, the_deb  # noqa: E402, F401
 
-session = None
 FONT_SUFFIXES = (".ttf", ".otf", ".pfb", ".pcf.gz")
 # The box the first demonstration opens, and its text.
 BUTTON = "BtnTextAusgeben1"
-
-
-def setUpModule():
-    global session
-    e2e.Options.out = e2e.Options.logs = os.path.join(Options.deb_dir, "logs-fonts")
-    os.makedirs(e2e.Options.out, exist_ok=True)
-    session = e2e.DisplayTestCase.session = e2e.XSession()
-
-
-def tearDownModule():
-    if session:
-        session.close()
 
 
 def package_fonts(package):
@@ -84,16 +72,16 @@ class BoxFontOnAMinimalSystem(e2e.DisplayTestCase):
     def box_pixels(self, env, name):
         """The client area of the first box of BUTTON, drawn by the installed program in the
         font set-up `env`."""
-        program = e2e.Program(session, self.program, f"fonts-{name}", env=env)
+        program = e2e.Program(self.session, self.program, f"fonts-{name}", env=env)
         self.addCleanup(program.kill)
         program.wait_main_window()
         geometry = e2e.form_geometry()
         program.click_client(*e2e.centre_of(geometry[BUTTON]))
         box = e2e.Boxes(self, program).wait()
-        session.park_pointer()
-        rect = session.client_rect(box)
-        pixels = session.pixels(rect)
-        session.screenshot(os.path.join(e2e.Options.out, f"box-{name}.png"))
+        self.session.park_pointer()
+        rect = self.session.client_rect(box)
+        pixels = self.session.pixels(rect)
+        self.session.screenshot(os.path.join(e2e.Options.out, f"box-{name}.png"))
         program.kill()
         return rect[2:], pixels
 
