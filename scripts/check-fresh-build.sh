@@ -30,10 +30,18 @@ fi
 work=$(mktemp -d /var/tmp/demo-fresh-root.XXXXXX)
 root="${work}/root"
 cleanup() {
+    local mount still_mounted=0
     for mount in var/cache/apt/archives dev proc; do
-        mountpoint -q "${root}/${mount}" && umount "${root}/${mount}"
+        if mountpoint -q "${root}/${mount}"; then
+            umount "${root}/${mount}" || umount -l "${root}/${mount}" || still_mounted=1
+        fi
     done
-    rm -rf "${work}"
+    # Never delete through a mount that is still there: /dev is the machine's own.
+    if ((still_mounted)); then
+        echo "left ${work} in place: a mount in it could not be undone" >&2
+    else
+        rm -rf --one-file-system "${work}"
+    fi
 }
 trap cleanup EXIT
 mkdir "${root}"
