@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
 # Builds the optimised program, the two floors and the probe in build-bench, and runs the
-# benchmark; the table goes to stdout and into bench/RESULTS.md. Options are passed on to
-# bench.py (for instance --runs 10 for a quick look).
+# benchmark; the table goes to stdout and into build-bench/RESULTS.md. With --update-results it
+# also replaces the tracked table bench/RESULTS.md. Other options are passed on to bench.py (for
+# instance --runs 10 for a quick look).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+update=0
+options=()
+for argument in "$@"; do
+    if [[ ${argument} == --update-results ]]; then
+        update=1
+    else
+        options+=("${argument}")
+    fi
+done
 scripts/install-deps.sh --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-python3 bench/bench.py --build build-bench --results bench/RESULTS.md.new \
-    --raw build-bench/bench-runs.json --command "bench/run.sh $*" "$@"
+python3 bench/bench.py --build build-bench --results build-bench/RESULTS.table.md \
+    --raw build-bench/bench-runs.json --command "bench/run.sh ${options[*]}" "${options[@]}"
 {
     echo "# Benchmark results"
     echo
-    echo "Written by \`bench/run.sh\`; see bench/README.md for what is measured and how."
+    echo "Written by \`bench/run.sh --update-results\`; see bench/README.md for what is measured and how."
     echo
-    cat bench/RESULTS.md.new
-} >bench/RESULTS.md
-rm -f bench/RESULTS.md.new
+    cat build-bench/RESULTS.table.md
+} >build-bench/RESULTS.md
+echo "Results: build-bench/RESULTS.md"
+if ((update)); then
+    cp build-bench/RESULTS.md bench/RESULTS.md
+    echo "bench/RESULTS.md updated"
+fi

@@ -21,3 +21,21 @@ if(DEMO_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(project_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The hardening Debian builds its packages with (dpkg-buildflags with hardening=+all): stack
+# protector, checked format strings, fortified library calls and a read-only, eagerly bound
+# relocation table. For the ELF programs only; on Windows the linker's defaults stand.
+add_library(project_hardening INTERFACE)
+add_library(Demoprogramm::hardening ALIAS project_hardening)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(project_hardening INTERFACE
+        -fstack-protector-strong -Wformat -Werror=format-security)
+    # The fortified calls need optimisation, and the sanitizers check the same calls themselves.
+    # Some compilers define _FORTIFY_SOURCE already: undefine it first so that level 2 holds.
+    if(NOT DEMO_SANITIZE)
+        target_compile_options(project_hardening INTERFACE
+            $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+    endif()
+    target_link_options(project_hardening INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()
+target_link_libraries(project_options INTERFACE project_hardening)

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building the program needs, with --test those that testing
-# it needs too, and with --bench those of the benchmark. Only missing packages are installed; through sudo when not root.
+# it needs too, and with --bench those of the benchmark. Only missing packages are installed,
+# through sudo when not root. The build packages alone build the program and its Debian package;
+# the Windows program needs the cross compiler of the test packages as well.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation
     fonts-dejavu-core python3 dpkg-dev)
+# CPack's Debian generator reads the type of each file it packs with file(1).
+packages+=(file)
 if [[ "${1:-}" == "--bench" ]]; then
     # The benchmark's FLTK floor and its frame probe (X DAMAGE and XTEST).
     packages+=(libfltk1.3-dev libxdamage-dev libxtst-dev libxext-dev libx11-dev xvfb openbox)
@@ -19,6 +23,10 @@ if [[ "${1:-}" == "--test" ]]; then
         python3-pyatspi gir1.2-atspi-2.0)
     # The Windows program: the MinGW-w64 cross compiler, and Wine with its fonts to run it under.
     packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
+    # lintian judges the Debian package; pefile reads the Windows program's resources back.
+    packages+=(lintian python3-pefile)
+    # A minimal Debian root in which the build packages alone must build the program.
+    packages+=(debootstrap)
 fi
 
 missing=()

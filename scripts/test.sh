@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit tests, the in-process GUI tests on Qt's offscreen
-# platform and the end-to-end tests, which start their own virtual X displays. The suite runs
-# in the ordinary debug build (build/default) and with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build/sanitize); then the Windows program is cross-built
-# (build/windows) and its unit and end-to-end tests run under Wine.
+# Builds everything and runs every test. First the README's first command is run in a minimal
+# Debian 12 root with only the build packages (scripts/check-fresh-build.sh). Then the suite —
+# unit tests, the in-process GUI tests on Qt's offscreen platform and the end-to-end tests,
+# which start their own virtual X displays — runs in the ordinary debug build (build/default)
+# and with AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize); then the Windows
+# program is cross-built (build/windows) and its unit and end-to-end tests run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
+echo "=== the README's first command in a minimal Debian 12 root ==="
+scripts/check-fresh-build.sh
 for preset in default sanitize windows; do
     echo "=== ${preset} build ==="
     cmake --preset "${preset}" -DDEMO_WARNINGS_AS_ERRORS=ON

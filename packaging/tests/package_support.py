@@ -8,7 +8,11 @@ import subprocess
 import sys
 import unittest
 
-ICON_SIZES = (32, 48, 64, 128, 256)
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# The sizes that are whole multiples of the 32-pixel picture are enlargements of it; the others
+# are pictures drawn for their size.
+ENLARGED_SIZES = tuple(size for size in ICON_SIZES if size % 32 == 0)
+DRAWN_SIZES = tuple(size for size in ICON_SIZES if size % 32)
 
 
 class Options:
@@ -36,7 +40,9 @@ def expected_files(app_id, executable):
     files = {f"bin/{executable}",
              f"share/applications/{app_id}.desktop",
              f"share/metainfo/{app_id}.metainfo.xml",
-             f"share/icons/hicolor/scalable/apps/{app_id}.svg"}
+             f"share/icons/hicolor/scalable/apps/{app_id}.svg",
+             "share/doc/demoprogramm/copyright", "share/doc/demoprogramm/changelog.gz",
+             f"share/man/man1/{executable}.1.gz"}
     files.update(f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png" for size in ICON_SIZES)
     return files
 
@@ -54,16 +60,6 @@ def run(*command, check=True, env=None, cwd=None):
         raise AssertionError(f"{' '.join(command)} failed with {result.returncode}:\n"
                              + result.stdout + result.stderr)
     return result
-
-
-def xpm_of_source(path):
-    """The application icon's XPM, taken from the C++ source that holds it as string literals."""
-    with open(path, encoding="utf-8") as file:
-        source = file.read()
-    body = re.search(r"\[\]\s*=\s*\{(.*?)\};", source, re.DOTALL).group(1)
-    lines = re.findall(r'"((?:[^"\\]|\\.)*)"', body)
-    return ("/* XPM */\nstatic const char* icon[] = {\n"
-            + ",\n".join(f'"{line}"' for line in lines) + "\n};\n")
 
 
 def rgba(path):

@@ -4,13 +4,15 @@ icon."""
 
 import configparser
 import os
+import re
+import shlex
 import shutil
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
 import package_support as support
-from package_support import ICON_SIZES, Options
+from package_support import DRAWN_SIZES, ENLARGED_SIZES, ICON_SIZES, Options
 
 
 def install(prefix, destdir=None):
@@ -68,6 +70,8 @@ class InstallTree(unittest.TestCase):
         self.assertEqual(entry["Exec"], Options.executable)
         self.assertEqual(entry["Icon"], Options.app_id)
         self.assertEqual(entry["Terminal"], "false")
+        # The program completes startup notification, so launchers may show it.
+        self.assertEqual(entry["StartupNotify"], "true")
         # Docks match the program's window (its WM_CLASS) to this entry.
         self.assertEqual(entry["StartupWMClass"], Options.executable)
         self.assertIn("Education", entry["Categories"].split(";"))
@@ -103,19 +107,15 @@ class InstallTree(unittest.TestCase):
 
 
 class Icons(unittest.TestCase):
-    """The icons against the XPM the program shows, each read by tools other than the one that
-    drew them: ImageMagick reads the XPM and the PNGs, librsvg renders the SVG."""
+    """The icons against the XPM pictures, each read by tools other than the one that drew them:
+    ImageMagick reads the XPMs and the PNGs, librsvg renders the SVG."""
 
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="install-icons-")
         install(os.path.join(cls.tmp, "prefix"))
         cls.icons = os.path.join(cls.tmp, "prefix", "share", "icons", "hicolor")
-        xpm = os.path.join(cls.tmp, "MAINICON.xpm")
-        with open(xpm, "w") as file:
-            file.write(support.xpm_of_source(os.path.join(Options.source_dir, "app",
-                                                          "MAINICON.cpp")))
-        cls.original = support.rgba(xpm)
+        cls.original = support.rgba(os.path.join(Options.source_dir, "app", "MAINICON.xpm"))
 
     @classmethod
     def tearDownClass(cls):
@@ -125,21 +125,23 @@ class Icons(unittest.TestCase):
         return os.path.join(self.icons, f"{size}x{size}", "apps", Options.app_id + ".png")
 
     def enlarged(self, size):
-        """The original enlarged by nearest neighbour: each pixel takes the source pixel under
-        its centre."""
-        source = len(self.original)
+        """The original enlarged by a whole number: each pixel becomes an equal square."""
+        factor = size // len(self.original)
+        self.assertEqual(factor * len(self.original), size, "no whole-number enlargement")
+        return [[pixel for pixel in row for _ in range(factor)]
+                for row in self.original for _ in range(factor)]
 
-        def under(target):
-            return (2 * target + 1) * source // (2 * size)
-        return [[self.original[under(y)][under(x)] for x in range(size)] for y in range(size)]
+    def drawn(self, size):
+        return support.rgba(os.path.join(Options.source_dir, "packaging", "icons",
+                                         f"MAINICON_{size}.xpm"))
 
     def test_original_is_the_32_pixel_icon_with_a_transparent_margin(self):
         self.assertEqual((len(self.original), len(self.original[0])), (32, 32))
         self.assertEqual(self.original[0][0][3], 0, "the corner is transparent")
         self.assertGreater(len({pixel for row in self.original for pixel in row if pixel[3]}), 4)
 
-    def test_each_png_is_the_icon_enlarged_pixel_by_pixel(self):
-        for size in ICON_SIZES:
+    def test_each_png_of_a_whole_multiple_is_the_icon_enlarged_pixel_by_pixel(self):
+        for size in ENLARGED_SIZES:
             with self.subTest(size=size):
                 self.assertEqual(support.run("identify", "-format", "%w %h",
                                              self.png(size)).stdout, f"{size} {size}")
@@ -147,9 +149,19 @@ class Icons(unittest.TestCase):
                                                    self.enlarged(size))
                 self.assertEqual(differences[:10], [], f"{len(differences)} pixels differ")
 
+    def test_each_other_png_is_the_picture_drawn_for_its_size_in_the_icons_colours(self):
+        colours = {pixel for row in self.original for pixel in row}
+        for size in DRAWN_SIZES:
+            with self.subTest(size=size):
+                drawn = self.drawn(size)
+                self.assertEqual((len(drawn), len(drawn[0])), (size, size))
+                differences = support.same_picture(support.rgba(self.png(size)), drawn)
+                self.assertEqual(differences[:10], [], f"{len(differences)} pixels differ")
+                self.assertLessEqual({pixel for row in drawn for pixel in row}, colours)
+
     def test_svg_renders_as_the_pngs(self):
         svg = os.path.join(self.icons, "scalable", "apps", Options.app_id + ".svg")
-        for size in ICON_SIZES:
+        for size in ENLARGED_SIZES:
             with self.subTest(size=size):
                 rendered = os.path.join(self.tmp, f"svg-{size}.png")
                 support.run("rsvg-convert", "-w", str(size), "-h", str(size), svg, "-o", rendered)
@@ -168,6 +180,24 @@ class PrefixInstall(unittest.TestCase):
         self.assertEqual(support.files_under(tmp),
                          {"opt/demo/" + name for name in
                           support.expected_files(Options.app_id, Options.executable)})
+
+    def test_menu_entry_names_the_program_by_its_absolute_path_outside_usr(self):
+        # The prefix's bin need not be on the session's PATH; a blank needs quoting.
+        for folder in ("opt/demo", "home/erika/mein programm"):
+            with self.subTest(prefix=folder):
+                tmp = tempfile.mkdtemp(prefix="install-prefix-")
+                self.addCleanup(shutil.rmtree, tmp, True)
+                prefix = os.path.join(tmp, folder)
+                install(prefix)
+                desktop = os.path.join(prefix, "share", "applications",
+                                       Options.app_id + ".desktop")
+                program = os.path.join(prefix, "bin", Options.executable)
+                result = support.run("desktop-file-validate", desktop, check=False)
+                self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+                with open(desktop, encoding="utf-8") as file:
+                    exec_line = re.search(r"^Exec=(.*)$", file.read(), re.MULTILINE).group(1)
+                # The desktop entry's quoting is a shell's for these paths.
+                self.assertEqual(shlex.split(exec_line), [program])
 
 
 if __name__ == "__main__":

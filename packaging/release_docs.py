@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Writes the documents a release ships from the project's own sources, so that each fact has
+one home: CHANGELOG.md gives the AppStream release description and the Debian changelog,
+LICENSE gives the machine-readable Debian copyright file. Standard library only.
+
+    release_docs.py appstream CHANGELOG.md VERSION             prints the <release> of VERSION
+    release_docs.py changelog CHANGELOG.md PACKAGE MAINTAINER OUT.gz
+    release_docs.py copyright LICENSE NAME SOURCE OUT
+    release_docs.py gzip IN OUT.gz                              as Debian wants it: -9, no name or time
+"""
+
+import datetime
+import gzip
+import re
+import sys
+import textwrap
+from xml.sax.saxutils import escape
+
+
+def releases(changelog):
+    """[(version, date, [item, ...])] from headings "## VERSION (YYYY-MM-DD)" and "- " items,
+    newest first as the file lists them."""
+    found = []
+    for line in changelog.splitlines():
+        heading = re.fullmatch(r"## (\S+) \((\d{4}-\d{2}-\d{2})\)\s*", line)
+        if heading:
+            found.append((heading.group(1), heading.group(2), []))
+        elif found and line.startswith("- "):
+            found[-1][2].append(line[2:].strip())
+        elif found and found[-1][2] and line.startswith("  ") and line.strip():
+            found[-1][2][-1] += " " + line.strip()
+    if not found:
+        sys.exit("no release found in the changelog")
+    return found
+
+
+def appstream(changelog, version):
+    entry = next((entry for entry in releases(changelog) if entry[0] == version), None)
+    if not entry or not entry[2]:
+        sys.exit(f"the changelog has no entry for version {version}")
+    lines = [f'<release version="{version}" date="{entry[1]}">', "      <description>",
+             "        <ul>"]
+    lines += [f"          <li>{escape(item)}</li>" for item in entry[2]]
+    lines += ["        </ul>", "      </description>", "    </release>"]
+    return "\n".join(lines)
+
+
+def debian_changelog(changelog, package, maintainer):
+    entries = []
+    for version, date, items in releases(changelog):
+        when = datetime.datetime.strptime(date, "%Y-%m-%d").replace(tzinfo=datetime.timezone.utc)
+        body = "\n".join(textwrap.fill(item, width=78, initial_indent="  * ",
+                                       subsequent_indent="    ") for item in items)
+        entries.append(f"{package} ({version}) unstable; urgency=medium\n\n{body}\n\n"
+                       f" -- {maintainer}  {when.strftime('%a, %d %b %Y %H:%M:%S +0000')}\n")
+    return "\n".join(entries)
+
+
+def copyright_file(licence, name, source):
+    """The DEP-5 copyright file: the whole tree under the licence of LICENSE. Debian calls the
+    MIT licence "Expat"."""
+    first, _, rest = licence.partition("\n")
+    if first.strip() != "MIT License":
+        sys.exit("LICENSE is not the MIT licence")
+    holder = re.search(r"^Copyright \(c\) (.+)$", rest, re.MULTILINE)
+    text = rest[holder.end():].strip("\n")
+    body = "\n".join(" " + line if line.strip() else " ." for line in text.splitlines())
+    return ("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+            f"Upstream-Name: {name}\n"
+            f"Source: {source}\n\n"
+            "Files: *\n"
+            f"Copyright: {holder.group(1)}\n"
+            "License: Expat\n\n"
+            "License: Expat\n"
+            f"{body}\n")
+
+
+def write_gzip(data, path):
+    with open(path, "wb") as raw:
+        # mtime 0 and no file name: the same input gives the same bytes.
+        with gzip.GzipFile(filename="", mode="wb", fileobj=raw, compresslevel=9, mtime=0) as out:
+            out.write(data)
+
+
+def read(path):
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
+def main(argv):
+    command, arguments = (argv[1], argv[2:]) if len(argv) > 1 else ("", [])
+    if command == "appstream" and len(arguments) == 2:
+        print(appstream(read(arguments[0]), arguments[1]))
+    elif command == "changelog" and len(arguments) == 4:
+        write_gzip(debian_changelog(read(arguments[0]), arguments[1], arguments[2]).encode(),
+                   arguments[3])
+    elif command == "copyright" and len(arguments) == 4:
+        with open(arguments[3], "w", encoding="utf-8") as out:
+            out.write(copyright_file(read(arguments[0]), arguments[1], arguments[2]))
+    elif command == "gzip" and len(arguments) == 2:
+        with open(arguments[0], "rb") as file:
+            write_gzip(file.read(), arguments[1])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
