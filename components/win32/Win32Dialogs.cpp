@@ -4,11 +4,15 @@
 #include "Dialogs.h"
 #include "Win32Window.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace comp::backend {
 
@@ -163,12 +167,117 @@ private:
     HHOOK hook_;
 };
 
+bool IsButton(HWND window)
+{
+    wchar_t className[16] {};
+    GetClassNameW(window, className, static_cast<int>(std::size(className)));
+    return lstrcmpiW(className, L"Button") == 0;
+}
+
+// The width a box needs for its caption: the caption in the title bar's font, and room for the
+// frame's buttons and edges beside it, as much as the Qt part keeps.
+int WidthForCaption(HWND box)
+{
+    const std::wstring caption = WindowText(box);
+    const UINT dpi = win32::DpiOf(box);
+    NONCLIENTMETRICSW metrics {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return 0;
+    // The metrics are the system's; the caption font scaled to the box's monitor.
+    metrics.lfCaptionFont.lfHeight = MulDiv(metrics.lfCaptionFont.lfHeight, static_cast<int>(dpi),
+        static_cast<int>(win32::DpiOf(nullptr)));
+    const win32::FontPtr font(CreateFontIndirectW(&metrics.lfCaptionFont));
+    HDC dc = GetDC(box);
+    const HGDIOBJ oldFont = SelectObject(dc, font.get());
+    SIZE extent {};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(dc, oldFont);
+    ReleaseDC(box, dc);
+    constexpr int kFrameRoom = 96;
+    return extent.cx + win32::Scaled(kFrameRoom, dpi);
+}
+
+// Widens a box that is narrower than its caption needs, about the same centre; its contents
+// move with the centre. MessageBoxW sizes a box to its text and buttons only.
+void WidenForCaption(HWND box)
+{
+    RECT outer;
+    GetWindowRect(box, &outer);
+    const int width = outer.right - outer.left;
+    const int needed = WidthForCaption(box);
+    if (needed <= width)
+        return;
+    const int shift = (needed - width) / 2;
+    SetWindowPos(box, nullptr, outer.left - shift, outer.top, needed, outer.bottom - outer.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+    // Icon and text move with the centre; the row of buttons is centred in the wider box.
+    RECT client;
+    GetClientRect(box, &client);
+    RECT buttons { client.right, 0, 0, 0 };
+    std::vector<std::pair<HWND, RECT>> children;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+        children.emplace_back(child, place);
+        // The box is not shown yet: a button it shows has WS_VISIBLE, not IsWindowVisible().
+        if (IsButton(child) && (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) {
+            buttons.left = std::min(buttons.left, place.left);
+            buttons.right = std::max(buttons.right, place.right);
+        }
+    }
+    const int buttonShift = (client.right - (buttons.right - buttons.left)) / 2 - buttons.left;
+    for (const auto& [child, place] : children) {
+        SetWindowPos(child, nullptr, place.left + (IsButton(child) ? buttonShift : shift),
+            place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// While it exists, each box of this thread is widened for its caption once the system has laid
+// it out, before it shows.
+class WideEnoughForCaption {
+public:
+    WideEnoughForCaption()
+        : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, AfterMessage, nullptr, GetCurrentThreadId()))
+    {
+    }
+    WideEnoughForCaption(const WideEnoughForCaption&) = delete;
+    WideEnoughForCaption& operator=(const WideEnoughForCaption&) = delete;
+    ~WideEnoughForCaption()
+    {
+        if (hook_)
+            UnhookWindowsHookEx(hook_);
+    }
+
+private:
+    static LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && message.message == WM_INITDIALOG) {
+            wchar_t className[16] {};
+            GetClassNameW(message.hwnd, className, static_cast<int>(std::size(className)));
+            if (std::wstring_view(className) == L"#32770") {
+                try {
+                    WidenForCaption(message.hwnd);
+                } catch (const std::exception&) {
+                    // The box keeps the system's size.
+                }
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK hook_;
+};
+
 // Shows a box owned by the active form, if one of the program's forms is active.
 int Box(const Text& caption, const Text& text, UINT type)
 {
     HWND active = GetActiveWindow();
     HWND owner = active && win32::IsForm(active) ? active : nullptr;
     const CopyOnCtrlC copying;
+    const WideEnoughForCaption widening;
     return MessageBoxW(owner, ToWide(text).c_str(), ToWide(caption).c_str(), type | MB_TASKMODAL);
 }
 
