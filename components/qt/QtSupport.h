@@ -2,10 +2,12 @@
 #pragma once
 
 #include "Components.h"
+#include "Resources.h"
 #include "Text.h"
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class QWidget;
@@ -16,6 +18,9 @@ namespace comp::qt {
 QString ToQString(const Text& text);
 QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
+// One of the layer's glyph pictures as an icon, also enlarged pixel by pixel for screens of twice
+// the resolution, so that it stays sharp and looks as the Win32 part draws it.
+QIcon ToQIcon(const IconImage& picture);
 
 } // namespace comp::qt
 

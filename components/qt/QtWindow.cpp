@@ -1,6 +1,7 @@
 // A form's native window: a top-level QWidget with one child widget for each control.
 #include "Application.h"
 #include "Backend.h"
+#include "Glyphs.h"
 #include "QtSupport.h"
 #include "ScreenCentring.h"
 #include "TabOrder.h"
@@ -122,10 +123,8 @@ QWidget* CreateButton(TButton& button, QWidget* parent)
 {
     auto* widget = new Button(ToQString(button.Caption), button.WordWrap, parent);
     if (auto* bitButton = dynamic_cast<TBitBtn*>(&button)) {
-        if (bitButton->Kind == TBitBtnKind::bkHelp)
-            widget->setIcon(widget->style()->standardIcon(QStyle::SP_DialogHelpButton));
-        else if (bitButton->Kind == TBitBtnKind::bkClose)
-            widget->setIcon(widget->style()->standardIcon(QStyle::SP_DialogCloseButton));
+        if (const IconImage* glyph = glyphs::ForKind(bitButton->Kind))
+            widget->setIcon(qt::ToQIcon(*glyph));
     }
     widget->setAutoDefault(false);
     QObject::connect(widget, &QPushButton::clicked, widget,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct Malformed {
     const char* what;
     std::vector<const char*> lines;
 };
+
+void PrintTo(const Malformed& malformed, std::ostream* out)
+{
+    *out << malformed.what;
+}
 
 class DecodeXpmRejects : public testing::TestWithParam<Malformed> { };
 

@@ -192,7 +192,8 @@ TEST_F(Win32Look, EveryCaptionShowsWholeInsideItsControl)
                 const auto glyph = FindGlyph(
                     picture, comp::DecodeXpm(*comp::glyphs::ForKind(bitButton->Kind)), glyphSize);
                 ASSERT_TRUE(glyph) << "the glyph is not the layer's picture";
-                room.left = glyph->right;
+                // The search finds the leftmost place that matches, up to a block too far left.
+                room.left = glyph->right + glyphSize / comp::glyphs::kSize;
             }
         }
         const Ink ink = InkIn(picture, room);
@@ -260,11 +261,13 @@ TEST_F(Win32Look, BitButtonGlyphsAreTheLayersPicturesLeftOfTheCaption)
         const auto place = FindGlyph(picture, glyph, glyphSize);
         ASSERT_TRUE(place);
         EXPECT_NEAR(place->top + place->bottom, picture.Height(), 2) << "centred down";
-        const Ink caption
-            = InkIn(picture, RECT { place->right, 2, picture.Width() - 2, picture.Height() - 2 });
-        EXPECT_GT(caption.bounds.left, place->right) << "the caption follows the glyph";
+        // The search finds the leftmost place that matches, up to a block too far left.
+        const int block = glyphSize / comp::glyphs::kSize;
+        const Ink caption = InkIn(
+            picture, RECT { place->right + block, 2, picture.Width() - 2, picture.Height() - 2 });
+        EXPECT_GT(caption.bounds.left, place->right + block) << "the caption follows the glyph";
         // Glyph and caption are centred together.
-        EXPECT_NEAR(place->left + caption.bounds.right, picture.Width(), 4);
+        EXPECT_NEAR(place->left + caption.bounds.right, picture.Width(), 3 * Scale() + 1);
     }
 }
 

@@ -38,7 +38,8 @@ add_test(NAME win32_window
 set_tests_properties(win32_window PROPERTIES TIMEOUT 180
     ENVIRONMENT "DEMO_PROGRAM_EXE=$<TARGET_FILE:Demoprogramm>")
 
-# What the user sees, again with Wine's screen at 150 % and 200 %.
+# What the user sees, again with Wine's screen at 150 % and 200 %, on a screen as large as
+# such resolutions come with, which holds the window at twice its size.
 foreach(dpi 144 192)
     add_test(NAME win32_look_${dpi}dpi
         COMMAND "${CMAKE_CURRENT_LIST_DIR}/with-wine-prefix.sh"
@@ -46,5 +47,5 @@ foreach(dpi 144 192)
             "${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh" wine $<TARGET_FILE:Win32Tests>
             --gtest_filter=Win32Look.*:Win32Manifest.*)
     set_tests_properties(win32_look_${dpi}dpi PROPERTIES TIMEOUT 180
-        ENVIRONMENT "DEMO_PROGRAM_EXE=$<TARGET_FILE:Demoprogramm>")
+        ENVIRONMENT "DEMO_PROGRAM_EXE=$<TARGET_FILE:Demoprogramm>;DEMO_XVFB_SCREEN=2560x1600x24")
 endforeach()
