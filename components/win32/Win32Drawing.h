@@ -11,8 +11,12 @@ namespace comp::win32 {
 
 // What the form keeps of each of its native controls; the control's GWLP_USERDATA points here.
 struct NativeControl {
-    TControl& component;
+    const TControl& component;
+    // The button a click is for; none for a control that is not one.
+    TButton* button = nullptr;
     HWND handle = nullptr;
+    // The font as the description has it, and as made for the resolution `dpi`.
+    TFont textFont;
     HFONT font = nullptr;
     COLORREF textColor = 0;
     COLORREF backgroundColor = 0;
@@ -23,6 +27,8 @@ struct NativeControl {
     PixelImage glyph;
     // The resolution the control is laid out and drawn at.
     UINT dpi = kDesignDpi;
+    // A label as large as its text (and its ink), not of its stored size.
+    bool sizeToText = false;
     // A group box's own window procedure, which its replacement calls for everything else.
     WNDPROC baseProcedure = nullptr;
 };

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "Application.h"
+#include "Resources.h"
 #include "TForm1.h"
+#include "Win32Toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +170,8 @@ public:
     }
 
     const std::vector<BoxSeen>& Seen() const { return seen_; }
+    // Runs while each box is open, before it is answered: what a user does then.
+    std::function<void()> WhileOpen;
 
 private:
     static constexpr wchar_t kClass[] = L"BoxAnswerer";
@@ -215,6 +220,8 @@ private:
             }
         }
         seen_.push_back(seen);
+        if (WhileOpen)
+            WhileOpen();
         PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer_), 0);
     }
 
@@ -228,7 +235,8 @@ class Win32Window : public testing::Test {
 protected:
     void SetUp() override
     {
-        application_ = std::make_unique<comp::TApplication>();
+        application_ = std::make_unique<comp::TApplication>(
+            comp::win32::CreateToolkit(comp::resources::MAINICON));
         Application->Initialize();
         Application->CreateForm(Form1);
         Form1->Show();
