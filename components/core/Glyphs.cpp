@@ -1,9 +1,9 @@
 #include "Glyphs.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -65,11 +65,15 @@ constexpr std::array<const char*, 22> kClose {
 const IconImage kHelpGlyph { kHelp };
 const IconImage kCloseGlyph { kClose };
 
-int ReadNumber(std::istringstream& in)
+// The next number of the header line, after blanks; `rest` keeps what follows it.
+int ReadNumber(std::string_view& rest)
 {
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
     int value = -1;
-    if (!(in >> value) || value < 0)
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (error != std::errc {} || value < 0)
         throw std::invalid_argument("XPM: the first line needs width, height, colours, 1");
+    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
     return value;
 }
 
@@ -91,7 +95,7 @@ PixelImage DecodeXpm(const IconImage& image)
 {
     if (image.Xpm.empty() || !image.Xpm.front())
         throw std::invalid_argument("XPM: no picture");
-    std::istringstream header(image.Xpm.front());
+    std::string_view header(image.Xpm.front());
     PixelImage pixels;
     pixels.Width = ReadNumber(header);
     pixels.Height = ReadNumber(header);
