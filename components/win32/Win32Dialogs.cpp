@@ -170,28 +170,33 @@ bool IsButton(HWND window)
     return lstrcmpiW(className, L"Button") == 0;
 }
 
-// The width a box needs for its caption: the caption in the title bar's font, and room for the
-// frame's buttons and edges beside it, as much as the Qt part keeps.
+// The width a box needs for its caption: the caption, and beside it the title bar's icon, its
+// buttons (three at most) and the spacing round the title, about one button's width, within the
+// frame's edges. Window managers of other desktops draw
+// titles in fonts up to half again as large as Windows' caption font, so the caption gets as much
+// more room.
 int WidthForCaption(HWND box)
 {
     const std::wstring caption = WindowText(box);
-    const UINT dpi = win32::DpiOf(box);
+    const int dpi = static_cast<int>(DpiOf(box));
+    const int systemDpi = static_cast<int>(DpiOf(nullptr));
     NONCLIENTMETRICSW metrics {};
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return 0;
-    // The metrics are the system's; the caption font scaled to the box's monitor.
-    metrics.lfCaptionFont.lfHeight = MulDiv(metrics.lfCaptionFont.lfHeight, static_cast<int>(dpi),
-        static_cast<int>(win32::DpiOf(nullptr)));
-    const win32::FontPtr font(CreateFontIndirectW(&metrics.lfCaptionFont));
+    // The metrics are the system's; the box's monitor may have another resolution.
+    metrics.lfCaptionFont.lfHeight = MulDiv(metrics.lfCaptionFont.lfHeight, dpi, systemDpi);
+    const FontPtr font(CreateFontIndirectW(&metrics.lfCaptionFont));
     HDC dc = GetDC(box);
     const HGDIOBJ oldFont = SelectObject(dc, font.get());
     SIZE extent {};
     GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
     SelectObject(dc, oldFont);
     ReleaseDC(box, dc);
-    constexpr int kFrameRoom = 96;
-    return extent.cx + win32::Scaled(kFrameRoom, dpi);
+    const int button = MulDiv(GetSystemMetrics(SM_CXSIZE), dpi, systemDpi);
+    const int edge = MulDiv(
+        GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER), dpi, systemDpi);
+    return extent.cx * 3 / 2 + 5 * button + 2 * edge;
 }
 
 // Widens a box that is narrower than its caption needs, about the same centre; its contents

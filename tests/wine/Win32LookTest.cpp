@@ -277,7 +277,8 @@ TEST_F(Win32Look, BoxesAreWideEnoughForTheirCaption)
     comp::ShowMessage("17");
     ASSERT_EQ(answerer.Seen().size(), 1u);
     const BoxSeen& box = answerer.Seen().front();
-    // The caption in the title bar's font, with the close button and the frame beside it.
+    // The caption in the title bar's font, with the window's icon, three buttons and the frame
+    // beside it, as a window manager may draw them.
     NONCLIENTMETRICSW metrics {};
     metrics.cbSize = sizeof metrics;
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
@@ -291,7 +292,7 @@ TEST_F(Win32Look, BoxesAreWideEnoughForTheirCaption)
     DeleteObject(font);
     EXPECT_EQ(box.caption, L"Win32tests");
     EXPECT_GE(box.outer.right - box.outer.left,
-        caption.cx + GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXFRAME));
+        caption.cx + 4 * GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXFRAME));
     // Still centred on the screen, its text and button inside, the button in the middle.
     EXPECT_NEAR(box.outer.left + box.outer.right, GetSystemMetrics(SM_CXSCREEN), 2);
     ASSERT_EQ(box.buttonPlaces.size(), 1u);
