@@ -127,41 +127,42 @@ void CopyToClipboard(HWND owner, const std::wstring& text)
     CloseClipboard();
 }
 
-// While it exists, Ctrl+C in a box of this thread copies the box as Windows' own boxes do;
-// Wine's boxes do not, and where the system copies too, the two copies are the same. The
-// message filter sees the keys of the box's modal loop.
-class CopyOnCtrlC {
+// A hook of this thread's, for as long as it exists.
+class ThreadHook {
 public:
-    CopyOnCtrlC()
-        : hook_(SetWindowsHookExW(WH_MSGFILTER, Filter, nullptr, GetCurrentThreadId()))
+    ThreadHook(int type, HOOKPROC procedure)
+        : hook_(SetWindowsHookExW(type, procedure, nullptr, GetCurrentThreadId()))
     {
     }
-    CopyOnCtrlC(const CopyOnCtrlC&) = delete;
-    CopyOnCtrlC& operator=(const CopyOnCtrlC&) = delete;
-    ~CopyOnCtrlC()
+    ThreadHook(const ThreadHook&) = delete;
+    ThreadHook& operator=(const ThreadHook&) = delete;
+    ~ThreadHook()
     {
         if (hook_)
             UnhookWindowsHookEx(hook_);
     }
 
 private:
-    static LRESULT CALLBACK Filter(int code, WPARAM wParam, LPARAM lParam) noexcept
-    {
-        const auto& message = *reinterpret_cast<const MSG*>(lParam);
-        if (code == MSGF_DIALOGBOX && message.message == WM_KEYDOWN && message.wParam == 'C'
-            && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-            HWND box = GetAncestor(message.hwnd, GA_ROOT);
-            try {
-                CopyToClipboard(box, BoxContents(box));
-            } catch (const std::exception&) {
-                // Nothing copied: the box itself goes on.
-            }
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
     HHOOK hook_;
 };
+
+// A message filter by which Ctrl+C in a box copies the box as Windows' own boxes do; Wine's
+// boxes do not, and where the system copies too, the two copies are the same. The message
+// filter sees the keys of the box's modal loop.
+LRESULT CALLBACK CopyOnCtrlC(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    const auto& message = *reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message.message == WM_KEYDOWN && message.wParam == 'C'
+        && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        HWND box = GetAncestor(message.hwnd, GA_ROOT);
+        try {
+            CopyToClipboard(box, BoxContents(box));
+        } catch (const std::exception&) {
+            // Nothing copied: the box itself goes on.
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 bool IsButton(HWND window)
 {
@@ -235,50 +236,32 @@ void WidenForCaption(HWND box)
     }
 }
 
-// While it exists, each box of this thread is widened for its caption once the system has laid
+// A hook after each message by which a box is widened for its caption once the system has laid
 // it out, before it shows.
-class WideEnoughForCaption {
-public:
-    WideEnoughForCaption()
-        : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, AfterMessage, nullptr, GetCurrentThreadId()))
-    {
-    }
-    WideEnoughForCaption(const WideEnoughForCaption&) = delete;
-    WideEnoughForCaption& operator=(const WideEnoughForCaption&) = delete;
-    ~WideEnoughForCaption()
-    {
-        if (hook_)
-            UnhookWindowsHookEx(hook_);
-    }
-
-private:
-    static LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam) noexcept
-    {
-        const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (code == HC_ACTION && message.message == WM_INITDIALOG) {
-            wchar_t className[16] {};
-            GetClassNameW(message.hwnd, className, static_cast<int>(std::size(className)));
-            if (std::wstring_view(className) == L"#32770") {
-                try {
-                    WidenForCaption(message.hwnd);
-                } catch (const std::exception&) {
-                    // The box keeps the system's size.
-                }
+LRESULT CALLBACK WidenBoxForCaption(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && message.message == WM_INITDIALOG) {
+        wchar_t className[16] {};
+        GetClassNameW(message.hwnd, className, static_cast<int>(std::size(className)));
+        if (std::wstring_view(className) == L"#32770") {
+            try {
+                WidenForCaption(message.hwnd);
+            } catch (const std::exception&) {
+                // The box keeps the system's size.
             }
         }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
     }
-
-    HHOOK hook_;
-};
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 // Shows a box owned by the active form, if one of the program's forms is active.
 int Box(const Text& caption, const Text& text, UINT type)
 {
     HWND active = GetActiveWindow();
     HWND owner = active && IsForm(active) ? active : nullptr;
-    const CopyOnCtrlC copying;
-    const WideEnoughForCaption widening;
+    const ThreadHook copying(WH_MSGFILTER, CopyOnCtrlC);
+    const ThreadHook widening(WH_CALLWNDPROCRET, WidenBoxForCaption);
     return MessageBoxW(owner, ToWide(text).c_str(), ToWide(caption).c_str(), type | MB_TASKMODAL);
 }
 

@@ -203,16 +203,7 @@ TEST(Win32TabOrder, FollowsTabOrderNotTheOrderOfCreation)
     Application->CreateForm(form);
     form->Show();
     ProcessMessages();
-    HWND window = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND candidate, LPARAM found) noexcept {
-            if (WindowText(candidate) != L"Tabulatorfolge")
-                return TRUE;
-            *reinterpret_cast<HWND*>(found) = candidate;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&window));
+    const HWND window = ThreadWindowCaptioned(L"Tabulatorfolge");
     ASSERT_NE(window, nullptr);
 
     std::vector<std::wstring> captions;

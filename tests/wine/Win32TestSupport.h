@@ -65,6 +65,26 @@ inline std::vector<HWND> Children(HWND parent)
     return children;
 }
 
+// The top-level window of this thread with the caption; nullptr where there is none.
+inline HWND ThreadWindowCaptioned(const std::wstring& caption)
+{
+    struct Search {
+        const std::wstring& caption;
+        HWND found = nullptr;
+    } search { caption };
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM parameter) noexcept {
+            auto& wanted = *reinterpret_cast<Search*>(parameter);
+            if (WindowText(window) != wanted.caption)
+                return TRUE;
+            wanted.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // A picture of a window's client area, drawn by the window itself through WM_PRINTCLIENT.
 class Picture {
 public:
@@ -241,15 +261,7 @@ protected:
         Application->CreateForm(Form1);
         Form1->Show();
         ProcessMessages();
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM found) noexcept {
-                if (WindowText(window) != L"Demoprogramm [...] (V1.0)")
-                    return TRUE;
-                *reinterpret_cast<HWND*>(found) = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&form_));
+        form_ = ThreadWindowCaptioned(L"Demoprogramm [...] (V1.0)");
         ASSERT_NE(form_, nullptr) << "no window captioned as the form";
     }
 
