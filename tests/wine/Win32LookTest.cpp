@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Glyphs.h"
 #include "Win32TestSupport.h"
+#include "WindowFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,73 @@ protected:
         ProcessMessages();
     }
 
+    // The window and every control of it at `scale` times the size of their design.
+    void ExpectScaledBy(double scale) const
+    {
+        RECT outer;
+        GetWindowRect(form_, &outer);
+        EXPECT_NEAR(outer.right - outer.left, facts::kWindow.width * scale, 1);
+        EXPECT_NEAR(outer.bottom - outer.top, facts::kWindow.height * scale, 1);
+        for (const comp::TControl* control : Controls()) {
+            SCOPED_TRACE(control->Name.ToUtf8());
+            RECT place;
+            GetWindowRect(HandleOf(*control), &place);
+            MapWindowPoints(
+                nullptr, HandleOf(*control->Parent()), reinterpret_cast<POINT*>(&place), 2);
+            EXPECT_NEAR(place.left, control->Left * scale, 1);
+            EXPECT_NEAR(place.top, control->Top * scale, 1);
+            if (!dynamic_cast<const comp::TLabel*>(control)) {
+                EXPECT_NEAR(place.right - place.left, control->Width * scale, 1);
+                EXPECT_NEAR(place.bottom - place.top, control->Height * scale, 1);
+            }
+        }
+    }
+
+    // Every caption of the window shows whole: inside its control there is as much ink as the
+    // caption has drawn alone, and none of it reaches the control's edge (or a button's bevel).
+    void ExpectEveryCaptionWhole(double scale) const
+    {
+        const int glyphSize = static_cast<int>(std::lround(comp::glyphs::kSize * scale));
+        for (const comp::TControl* control : Controls()) {
+            if (control->Caption.IsEmpty())
+                continue;
+            SCOPED_TRACE(control->Name.ToUtf8());
+            const HWND handle = HandleOf(*control);
+            const Picture picture(handle);
+            RECT room { 0, 0, picture.Width(), picture.Height() };
+            std::vector<UINT> flags { DT_NOPREFIX };
+            if (const auto* button = dynamic_cast<const comp::TButton*>(control)) {
+                InflateRect(&room, -2, -2); // the bevel
+                // An underlined accelerator letter shows or hides with the keyboard cues.
+                flags = { 0, DT_HIDEPREFIX };
+                if (const auto* bitButton = dynamic_cast<const comp::TBitBtn*>(button)) {
+                    const auto glyph = FindGlyph(picture,
+                        comp::DecodeXpm(*comp::glyphs::ForKind(bitButton->Kind)), glyphSize);
+                    ASSERT_TRUE(glyph) << "the glyph is not the layer's picture";
+                    // The search finds the leftmost place that matches, up to a block too far left.
+                    room.left = glyph->right + glyphSize / comp::glyphs::kSize;
+                }
+            }
+            const Ink ink = InkIn(picture, room);
+            bool matches = false;
+            std::string alone;
+            for (const UINT flag : flags) {
+                const int expected
+                    = InkAlone(handle, Wide(control->Caption), TextColour(*control), flag);
+                alone += std::to_string(expected) + " ";
+                matches = matches || ink.pixels == expected;
+            }
+            EXPECT_TRUE(matches) << "ink drawn " << ink.pixels << ", alone " << alone;
+            // A label is as large as its text; other captions keep off their control's edges.
+            if (!dynamic_cast<const comp::TLabel*>(control)) {
+                EXPECT_GT(ink.bounds.left, room.left);
+                EXPECT_LT(ink.bounds.right, room.right - 1);
+                EXPECT_GE(ink.bounds.top, room.top);
+                EXPECT_LT(ink.bounds.bottom, room.bottom - 1);
+            }
+        }
+    }
+
     COLORREF TextColour(const comp::TControl& control) const
     {
         return control.EffectiveFont().Color == comp::TColor::clNavy
@@ -151,69 +219,34 @@ TEST_F(Win32Look, RunsAtTheResolutionWineWasGiven)
 
 TEST_F(Win32Look, WindowAndControlsAreTheirDesignScaledToTheResolution)
 {
+    ExpectScaledBy(Scale());
     RECT outer;
     GetWindowRect(form_, &outer);
-    EXPECT_NEAR(outer.right - outer.left, 682 * Scale(), 1);
-    EXPECT_NEAR(outer.bottom - outer.top, 585 * Scale(), 1);
     EXPECT_NEAR(outer.left + outer.right, GetSystemMetrics(SM_CXSCREEN), 2) << "centred";
     EXPECT_NEAR(outer.top + outer.bottom, GetSystemMetrics(SM_CYSCREEN), 2) << "centred";
-    for (const comp::TControl* control : Controls()) {
-        SCOPED_TRACE(control->Name.ToUtf8());
-        RECT place;
-        GetWindowRect(HandleOf(*control), &place);
-        MapWindowPoints(nullptr, HandleOf(*control->Parent()), reinterpret_cast<POINT*>(&place), 2);
-        EXPECT_NEAR(place.left, control->Left * Scale(), 1);
-        EXPECT_NEAR(place.top, control->Top * Scale(), 1);
-        if (!dynamic_cast<const comp::TLabel*>(control)) {
-            EXPECT_NEAR(place.right - place.left, control->Width * Scale(), 1);
-            EXPECT_NEAR(place.bottom - place.top, control->Height * Scale(), 1);
-        }
-    }
 }
 
-// Every caption of the window shows whole: inside its control there is as much ink as the
-// caption has drawn alone, and none of it reaches the control's edge (or a button's bevel).
 TEST_F(Win32Look, EveryCaptionShowsWholeInsideItsControl)
 {
-    const int glyphSize = static_cast<int>(std::lround(comp::glyphs::kSize * Scale()));
-    for (const comp::TControl* control : Controls()) {
-        if (control->Caption.IsEmpty())
-            continue;
-        SCOPED_TRACE(control->Name.ToUtf8());
-        const HWND handle = HandleOf(*control);
-        const Picture picture(handle);
-        RECT room { 0, 0, picture.Width(), picture.Height() };
-        std::vector<UINT> flags { DT_NOPREFIX };
-        if (const auto* button = dynamic_cast<const comp::TButton*>(control)) {
-            InflateRect(&room, -2, -2); // the bevel
-            // An underlined accelerator letter shows or hides with the keyboard cues.
-            flags = { 0, DT_HIDEPREFIX };
-            if (const auto* bitButton = dynamic_cast<const comp::TBitBtn*>(button)) {
-                const auto glyph = FindGlyph(
-                    picture, comp::DecodeXpm(*comp::glyphs::ForKind(bitButton->Kind)), glyphSize);
-                ASSERT_TRUE(glyph) << "the glyph is not the layer's picture";
-                // The search finds the leftmost place that matches, up to a block too far left.
-                room.left = glyph->right + glyphSize / comp::glyphs::kSize;
-            }
-        }
-        const Ink ink = InkIn(picture, room);
-        bool matches = false;
-        std::string alone;
-        for (const UINT flag : flags) {
-            const int expected
-                = InkAlone(handle, Wide(control->Caption), TextColour(*control), flag);
-            alone += std::to_string(expected) + " ";
-            matches = matches || ink.pixels == expected;
-        }
-        EXPECT_TRUE(matches) << "ink drawn " << ink.pixels << ", alone " << alone;
-        // A label is as large as its text; other captions keep off their control's edges.
-        if (!dynamic_cast<const comp::TLabel*>(control)) {
-            EXPECT_GT(ink.bounds.left, room.left);
-            EXPECT_LT(ink.bounds.right, room.right - 1);
-            EXPECT_GE(ink.bounds.top, room.top);
-            EXPECT_LT(ink.bounds.bottom, room.bottom - 1);
-        }
-    }
+    ExpectEveryCaptionWhole(Scale());
+}
+
+// Moved to a monitor of another resolution, the window lays itself out anew at that resolution,
+// in the place and size that Windows suggests.
+TEST_F(Win32Look, AnotherMonitorsResolutionScalesTheWindowAnew)
+{
+    const UINT dpi = ExpectedDpi() == 96 ? 144 : 96;
+    const double scale = dpi / 96.0;
+    RECT suggested { 10, 20, 10 + static_cast<LONG>(std::lround(facts::kWindow.width * scale)),
+        20 + static_cast<LONG>(std::lround(facts::kWindow.height * scale)) };
+    SendMessageW(form_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    ProcessMessages();
+    RECT outer;
+    GetWindowRect(form_, &outer);
+    EXPECT_EQ(outer.left, suggested.left);
+    EXPECT_EQ(outer.top, suggested.top);
+    ExpectScaledBy(scale);
+    ExpectEveryCaptionWhole(scale);
 }
 
 // A caption that breaks into lines shows them all, within the button's height.
