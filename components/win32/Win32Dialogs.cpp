@@ -213,7 +213,9 @@ void WidenForCaption(HWND box)
     const int shift = (needed - width) / 2;
     SetWindowPos(box, nullptr, outer.left - shift, outer.top, needed, outer.bottom - outer.top,
         SWP_NOZORDER | SWP_NOACTIVATE);
-    // Icon and text move with the centre; the row of buttons is centred in the wider box.
+    // Icon and text move with the centre; the row of buttons goes to the bottom right, as
+    // Windows' own boxes (and the Qt part's) have it, as far from the right edge as the system
+    // put it from the left.
     RECT client;
     GetClientRect(box, &client);
     RECT buttons { client.right, 0, 0, 0 };
@@ -229,7 +231,7 @@ void WidenForCaption(HWND box)
             buttons.right = std::max(buttons.right, place.right);
         }
     }
-    const int buttonShift = (client.right - (buttons.right - buttons.left)) / 2 - buttons.left;
+    const int buttonShift = client.right - buttons.left - buttons.right;
     for (const auto& [child, place] : children) {
         SetWindowPos(child, nullptr, place.left + (IsButton(child) ? buttonShift : shift),
             place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

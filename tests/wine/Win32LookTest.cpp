@@ -326,11 +326,14 @@ TEST_F(Win32Look, BoxesAreWideEnoughForTheirCaption)
     EXPECT_EQ(box.caption, L"Win32tests");
     EXPECT_GE(box.outer.right - box.outer.left,
         caption.cx + 4 * GetSystemMetrics(SM_CXSIZE) + 2 * GetSystemMetrics(SM_CXFRAME));
-    // Still centred on the screen, its text and button inside, the button in the middle.
+    // Still centred on the screen, its text inside, its button at the bottom right.
     EXPECT_NEAR(box.outer.left + box.outer.right, GetSystemMetrics(SM_CXSCREEN), 2);
     ASSERT_EQ(box.buttonPlaces.size(), 1u);
     const RECT& button = box.buttonPlaces.front();
-    EXPECT_NEAR(button.left + button.right, box.client.right, 2);
+    EXPECT_LE(button.right, box.client.right);
+    EXPECT_LE(box.client.right - button.right, 30 * Scale());
+    EXPECT_GT(button.left, box.client.right / 2);
+    EXPECT_LE(box.client.bottom - button.bottom, 30 * Scale());
     EXPECT_GE(box.textPlace.left, 0);
     EXPECT_LE(box.textPlace.right, box.client.right);
 }
