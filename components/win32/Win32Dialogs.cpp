@@ -200,8 +200,8 @@ int WidthForCaption(HWND box)
     return extent.cx * 3 / 2 + 5 * button + 2 * edge;
 }
 
-// Widens a box that is narrower than its caption needs, about the same centre; its contents
-// move with the centre. MessageBoxW sizes a box to its text and buttons only.
+// Widens a box that is narrower than its caption needs, about the same centre. MessageBoxW
+// sizes a box to its text and buttons only.
 void WidenForCaption(HWND box)
 {
     RECT outer;
@@ -213,28 +213,30 @@ void WidenForCaption(HWND box)
     const int shift = (needed - width) / 2;
     SetWindowPos(box, nullptr, outer.left - shift, outer.top, needed, outer.bottom - outer.top,
         SWP_NOZORDER | SWP_NOACTIVATE);
-    // Icon and text move with the centre; the row of buttons goes to the bottom right, as
-    // Windows' own boxes (and the Qt part's) have it, as far from the right edge as the system
-    // put it from the left.
+    // Icon and text keep their place at the left; the row of buttons goes to the bottom right,
+    // as Windows' own boxes (and the Qt part's) have it, as far from the right edge as the
+    // system put it from the left.
     RECT client;
     GetClientRect(box, &client);
     RECT buttons { client.right, 0, 0, 0 };
-    std::vector<std::pair<HWND, RECT>> children;
+    std::vector<std::pair<HWND, RECT>> placed;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsButton(child))
+            continue;
         RECT place;
         GetWindowRect(child, &place);
         MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
-        children.emplace_back(child, place);
+        placed.emplace_back(child, place);
         // The box is not shown yet: a button it shows has WS_VISIBLE, not IsWindowVisible().
-        if (IsButton(child) && (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) {
+        if (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) {
             buttons.left = std::min(buttons.left, place.left);
             buttons.right = std::max(buttons.right, place.right);
         }
     }
     const int buttonShift = client.right - buttons.left - buttons.right;
-    for (const auto& [child, place] : children) {
-        SetWindowPos(child, nullptr, place.left + (IsButton(child) ? buttonShift : shift),
-            place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const auto& [button, place] : placed) {
+        SetWindowPos(button, nullptr, place.left + buttonShift, place.top, 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
