@@ -1,7 +1,10 @@
 #include "QtSupport.h"
+#include "Glyphs.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPalette>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +52,20 @@ QColor ToQColor(TColor color)
         break;
     }
     return QColor(0x00, 0x00, 0x80);
+}
+
+QIcon ToQIcon(const IconImage& picture)
+{
+    const PixelImage pixels = DecodeXpm(picture);
+    QImage image(pixels.Width, pixels.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.Height; ++y) {
+        for (int x = 0; x < pixels.Width; ++x)
+            image.setPixel(x, y, pixels.At(x, y));
+    }
+    QIcon icon(QPixmap::fromImage(image));
+    icon.addPixmap(QPixmap::fromImage(
+        image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    return icon;
 }
 
 } // namespace comp::qt

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "Components.h"
+#include "Resources.h"
 #include "Text.h"
 #include "Toolkit.h"
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 #include <memory>
@@ -19,6 +21,9 @@ namespace comp::qt {
 QString ToQString(const Text& text);
 QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
+// One of the layer's glyph pictures as an icon, also enlarged pixel by pixel for screens of twice
+// the resolution, so that it stays sharp and looks as the Win32 part draws it.
+QIcon ToQIcon(const IconImage& picture);
 
 // Makes each form's window a frame, and each button a button that presses at once, to assistive
 // technology; once, when the toolkit starts.

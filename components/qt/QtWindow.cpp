@@ -1,6 +1,7 @@
 // A form's native window: a top-level QWidget with one child widget for each control. Every
 // click and every close request goes to the core's FormEvents, which refuses them while a box
 // is open; a button clicks at once, by whichever road, so nothing is left to run later.
+#include "Glyphs.h"
 #include "QtSupport.h"
 #include "ScreenCentring.h"
 
@@ -262,10 +263,8 @@ public:
     void AddBitBtn(TBitBtn& button, const ControlPlacement& placement) override
     {
         QPushButton& widget = MakeButton(button, placement);
-        if (button.Kind == TBitBtnKind::bkHelp)
-            widget.setIcon(widget.style()->standardIcon(QStyle::SP_DialogHelpButton));
-        else if (button.Kind == TBitBtnKind::bkClose)
-            widget.setIcon(widget.style()->standardIcon(QStyle::SP_DialogCloseButton));
+        if (const IconImage* glyph = glyphs::ForKind(button.Kind))
+            widget.setIcon(qt::ToQIcon(*glyph));
     }
 
     void Finish(std::span<TWinControl* const> tabSequence) override

@@ -4,11 +4,14 @@
 #include "Dialogs.h"
 #include "Win32Window.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace comp::win32 {
@@ -124,48 +127,145 @@ void CopyToClipboard(HWND owner, const std::wstring& text)
     CloseClipboard();
 }
 
-// While it exists, Ctrl+C in a box of this thread copies the box as Windows' own boxes do;
-// Wine's boxes do not, and where the system copies too, the two copies are the same. The
-// message filter sees the keys of the box's modal loop.
-class CopyOnCtrlC {
+// A hook of this thread's, for as long as it exists.
+class ThreadHook {
 public:
-    CopyOnCtrlC()
-        : hook_(SetWindowsHookExW(WH_MSGFILTER, Filter, nullptr, GetCurrentThreadId()))
+    ThreadHook(int type, HOOKPROC procedure)
+        : hook_(SetWindowsHookExW(type, procedure, nullptr, GetCurrentThreadId()))
     {
     }
-    CopyOnCtrlC(const CopyOnCtrlC&) = delete;
-    CopyOnCtrlC& operator=(const CopyOnCtrlC&) = delete;
-    ~CopyOnCtrlC()
+    ThreadHook(const ThreadHook&) = delete;
+    ThreadHook& operator=(const ThreadHook&) = delete;
+    ~ThreadHook()
     {
         if (hook_)
             UnhookWindowsHookEx(hook_);
     }
 
 private:
-    static LRESULT CALLBACK Filter(int code, WPARAM wParam, LPARAM lParam) noexcept
-    {
-        const auto& message = *reinterpret_cast<const MSG*>(lParam);
-        if (code == MSGF_DIALOGBOX && message.message == WM_KEYDOWN && message.wParam == 'C'
-            && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-            HWND box = GetAncestor(message.hwnd, GA_ROOT);
-            try {
-                CopyToClipboard(box, BoxContents(box));
-            } catch (const std::exception&) {
-                // Nothing copied: the box itself goes on.
-            }
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
     HHOOK hook_;
 };
+
+// A message filter by which Ctrl+C in a box copies the box as Windows' own boxes do; Wine's
+// boxes do not, and where the system copies too, the two copies are the same. The message
+// filter sees the keys of the box's modal loop.
+LRESULT CALLBACK CopyOnCtrlC(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    const auto& message = *reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message.message == WM_KEYDOWN && message.wParam == 'C'
+        && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        HWND box = GetAncestor(message.hwnd, GA_ROOT);
+        try {
+            CopyToClipboard(box, BoxContents(box));
+        } catch (const std::exception&) {
+            // Nothing copied: the box itself goes on.
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool IsButton(HWND window)
+{
+    wchar_t className[16] {};
+    GetClassNameW(window, className, static_cast<int>(std::size(className)));
+    return lstrcmpiW(className, L"Button") == 0;
+}
+
+// The width a box needs for its caption: the caption, and beside it the title bar's icon, its
+// buttons (three at most) and the spacing round the title, about one button's width, within the
+// frame's edges. Window managers of other desktops draw
+// titles in fonts up to half again as large as Windows' caption font, so the caption gets as much
+// more room.
+int WidthForCaption(HWND box)
+{
+    const std::wstring caption = WindowText(box);
+    const int dpi = static_cast<int>(DpiOf(box));
+    const int systemDpi = static_cast<int>(DpiOf(nullptr));
+    NONCLIENTMETRICSW metrics {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return 0;
+    // The metrics are the system's; the box's monitor may have another resolution.
+    metrics.lfCaptionFont.lfHeight = MulDiv(metrics.lfCaptionFont.lfHeight, dpi, systemDpi);
+    const FontPtr font(CreateFontIndirectW(&metrics.lfCaptionFont));
+    HDC dc = GetDC(box);
+    const HGDIOBJ oldFont = SelectObject(dc, font.get());
+    SIZE extent {};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(dc, oldFont);
+    ReleaseDC(box, dc);
+    const int button = MulDiv(GetSystemMetrics(SM_CXSIZE), dpi, systemDpi);
+    const int edge = MulDiv(
+        GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER), dpi, systemDpi);
+    return extent.cx * 3 / 2 + 5 * button + 2 * edge;
+}
+
+// Widens a box that is narrower than its caption needs, about the same centre. MessageBoxW
+// sizes a box to its text and buttons only.
+void WidenForCaption(HWND box)
+{
+    RECT outer;
+    GetWindowRect(box, &outer);
+    const int width = outer.right - outer.left;
+    const int needed = WidthForCaption(box);
+    if (needed <= width)
+        return;
+    const int shift = (needed - width) / 2;
+    SetWindowPos(box, nullptr, outer.left - shift, outer.top, needed, outer.bottom - outer.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+    // Icon and text keep their place at the left; the row of buttons goes to the bottom right,
+    // as Windows' own boxes (and the Qt part's) have it, as far from the right edge as the
+    // system put it from the left.
+    RECT client;
+    GetClientRect(box, &client);
+    RECT buttons { client.right, 0, 0, 0 };
+    std::vector<std::pair<HWND, RECT>> placed;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsButton(child))
+            continue;
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+        placed.emplace_back(child, place);
+        // The box is not shown yet: a button it shows has WS_VISIBLE, not IsWindowVisible().
+        if (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) {
+            buttons.left = std::min(buttons.left, place.left);
+            buttons.right = std::max(buttons.right, place.right);
+        }
+    }
+    const int buttonShift = client.right - buttons.left - buttons.right;
+    for (const auto& [button, place] : placed) {
+        SetWindowPos(button, nullptr, place.left + buttonShift, place.top, 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// A hook after each message by which a box is widened for its caption once the system has laid
+// it out, before it shows.
+LRESULT CALLBACK WidenBoxForCaption(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && message.message == WM_INITDIALOG) {
+        wchar_t className[16] {};
+        GetClassNameW(message.hwnd, className, static_cast<int>(std::size(className)));
+        if (std::wstring_view(className) == L"#32770") {
+            try {
+                WidenForCaption(message.hwnd);
+            } catch (const std::exception&) {
+                // The box keeps the system's size.
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 // Shows a box owned by the active form, if one of the program's forms is active.
 int Box(const Text& caption, const Text& text, UINT type)
 {
     HWND active = GetActiveWindow();
     HWND owner = active && IsForm(active) ? active : nullptr;
-    const CopyOnCtrlC copying;
+    const ThreadHook copying(WH_MSGFILTER, CopyOnCtrlC);
+    const ThreadHook widening(WH_CALLWNDPROCRET, WidenBoxForCaption);
     return MessageBoxW(owner, ToWide(text).c_str(), ToWide(caption).c_str(), type | MB_TASKMODAL);
 }
 

@@ -1,7 +1,5 @@
 #include "Win32Drawing.h"
 
-#include <iterator>
-
 namespace comp::win32 {
 
 namespace {
@@ -96,66 +94,103 @@ LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 namespace {
 
 constexpr int kGlyphSpacing = 4;
+// Between a button's bevel and its caption: the system's buttons keep as much.
+constexpr int kCaptionMargin = 4;
 
-// The close button's glyph: a door standing open, its leaf turned towards the viewer.
-void DrawDoorGlyph(HDC dc, int left, int top)
+// A glyph enlarged pixel by pixel to `size`, so that it stays sharp at every resolution: each
+// picture pixel becomes a block whose edges are rounded to whole screen pixels.
+void DrawGlyph(HDC dc, const PixelImage& glyph, int left, int top, int size)
 {
-    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-    SetDCPenColor(dc, RGB(0x00, 0x00, 0x00));
-    SetDCBrushColor(dc, RGB(0x40, 0x40, 0x40));
-    Rectangle(dc, left + 5, top + 1, left + 15, top + 16);
-    SetDCBrushColor(dc, RGB(0x80, 0x80, 0x00));
-    const POINT leaf[] = { { left + 1, top + 3 }, { left + 9, top + 1 }, { left + 9, top + 15 },
-        { left + 1, top + 14 } };
-    Polygon(dc, leaf, static_cast<int>(std::size(leaf)));
-    SetDCBrushColor(dc, RGB(0xFF, 0xFF, 0x00));
-    Rectangle(dc, left + 6, top + 8, left + 8, top + 10);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
+    for (int y = 0; y < glyph.Height; ++y) {
+        for (int x = 0; x < glyph.Width; ++x) {
+            const std::uint32_t argb = glyph.At(x, y);
+            if (argb >> 24 == 0)
+                continue;
+            SetDCBrushColor(dc, RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+            const RECT block { left + MulDiv(x, size, glyph.Width),
+                top + MulDiv(y, size, glyph.Height), left + MulDiv(x + 1, size, glyph.Width),
+                top + MulDiv(y + 1, size, glyph.Height) };
+            FillRect(dc, &block, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        }
+    }
+}
+
+// The push button's bevel, framed in black while it has the focus; the rectangle inside it.
+RECT DrawBevel(const DRAWITEMSTRUCT& item)
+{
+    RECT bevel = item.rcItem;
+    if (item.itemState & ODS_FOCUS) {
+        FrameRect(item.hDC, &bevel, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        InflateRect(&bevel, -1, -1);
+    }
+    DrawFrameControl(item.hDC, &bevel, DFC_BUTTON,
+        DFCS_BUTTONPUSH | ((item.itemState & ODS_SELECTED) ? DFCS_PUSHED : 0));
+    return bevel;
+}
+
+void DrawFocus(const DRAWITEMSTRUCT& item, RECT bevel)
+{
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        InflateRect(&bevel, -3, -3);
+        DrawFocusRect(item.hDC, &bevel);
+    }
+}
+
+UINT PrefixFlag(const DRAWITEMSTRUCT& item)
+{
+    return (item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
+}
+
+// A bit button: its kind's glyph and the caption beside it, the two centred together.
+void DrawBitButton(const DRAWITEMSTRUCT& item, const NativeControl& control, RECT bevel)
+{
+    HDC dc = item.hDC;
+    RECT extent {};
+    DrawTextW(dc, control.caption.c_str(), -1, &extent, DT_CALCRECT | DT_SINGLELINE);
+    const int shift = (item.itemState & ODS_SELECTED) ? 1 : 0;
+    const int glyphSize = control.glyph.Width ? Scaled(glyphs::kSize, control.dpi) : 0;
+    const int spacing = glyphSize ? Scaled(kGlyphSpacing, control.dpi) : 0;
+    const int width = glyphSize + spacing + (extent.right - extent.left);
+    const int left = (bevel.left + bevel.right - width) / 2 + shift;
+    if (glyphSize)
+        DrawGlyph(
+            dc, control.glyph, left, (bevel.top + bevel.bottom - glyphSize) / 2 + shift, glyphSize);
+    RECT text { left + glyphSize + spacing, bevel.top + shift, bevel.right, bevel.bottom + shift };
+    DrawTextW(dc, control.caption.c_str(), -1, &text,
+        DT_SINGLELINE | DT_VCENTER | DT_LEFT | PrefixFlag(item));
+}
+
+// A push button whose caption breaks into lines at the room inside its bevel, the lines centred
+// across and the block of them centred down. The system's own multi-line button lays the
+// caption out in less room than it reports, and cuts its last line off.
+void DrawWrappedCaption(const DRAWITEMSTRUCT& item, const NativeControl& control, RECT bevel)
+{
+    HDC dc = item.hDC;
+    const int shift = (item.itemState & ODS_SELECTED) ? 1 : 0;
+    RECT room = bevel;
+    InflateRect(&room, -kCaptionMargin, -kCaptionMargin);
+    const UINT flags = DT_WORDBREAK | DT_CENTER | PrefixFlag(item);
+    RECT measured = room;
+    const int height = DrawTextW(dc, control.caption.c_str(), -1, &measured, flags | DT_CALCRECT);
+    const int top = room.top + (room.bottom - room.top - height) / 2 + shift;
+    RECT text { room.left + shift, top, room.right + shift, top + height };
+    DrawTextW(dc, control.caption.c_str(), -1, &text, flags);
 }
 
 } // namespace
 
-// A bit button: the push button's bevel, its kind's glyph and the caption beside it, the two
-// centred together.
-void DrawBitButton(const DRAWITEMSTRUCT& item, const NativeControl& control, HICON helpIcon)
+void DrawButton(const DRAWITEMSTRUCT& item, const NativeControl& control)
 {
-    HDC dc = item.hDC;
-    RECT bevel = item.rcItem;
-    const bool pushed = (item.itemState & ODS_SELECTED) != 0;
-    const bool focused = (item.itemState & ODS_FOCUS) != 0;
-    if (focused) {
-        FrameRect(dc, &bevel, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        InflateRect(&bevel, -1, -1);
-    }
-    DrawFrameControl(dc, &bevel, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-
-    const HGDIOBJ oldFont = SelectObject(dc, control.font);
-    RECT extent {};
-    DrawTextW(dc, control.caption.c_str(), -1, &extent, DT_CALCRECT | DT_SINGLELINE);
-    const int shift = pushed ? 1 : 0;
-    const int width = kGlyphSize + kGlyphSpacing + (extent.right - extent.left);
-    const int left = (bevel.left + bevel.right - width) / 2 + shift;
-    const int glyphTop = (bevel.top + bevel.bottom - kGlyphSize) / 2 + shift;
-    if (control.kind == TBitBtnKind::bkHelp && helpIcon)
-        DrawIconEx(dc, left, glyphTop, helpIcon, kGlyphSize, kGlyphSize, 0, nullptr, DI_NORMAL);
-    else if (control.kind == TBitBtnKind::bkClose)
-        DrawDoorGlyph(dc, left, glyphTop);
-
-    RECT text { left + kGlyphSize + kGlyphSpacing, bevel.top + shift, bevel.right,
-        bevel.bottom + shift };
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, control.textColor);
-    DrawTextW(dc, control.caption.c_str(), -1, &text,
-        DT_SINGLELINE | DT_VCENTER | DT_LEFT
-            | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
-    SelectObject(dc, oldFont);
-
-    if (focused && !(item.itemState & ODS_NOFOCUSRECT)) {
-        InflateRect(&bevel, -3, -3);
-        DrawFocusRect(dc, &bevel);
-    }
+    const RECT bevel = DrawBevel(item);
+    const HGDIOBJ oldFont = SelectObject(item.hDC, control.font);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, control.textColor);
+    if (dynamic_cast<const TBitBtn*>(&control.component))
+        DrawBitButton(item, control, bevel);
+    else
+        DrawWrappedCaption(item, control, bevel);
+    SelectObject(item.hDC, oldFont);
+    DrawFocus(item, bevel);
 }
 
 } // namespace comp::win32

@@ -1,7 +1,8 @@
-// The controls the Win32 part draws itself: panels, group boxes that hold their controls, and
-// bit buttons with their glyphs.
+// The controls the Win32 part draws itself: panels, group boxes that hold their controls, bit
+// buttons with their glyphs, and push buttons whose captions break into lines.
 #pragma once
 
+#include "Glyphs.h"
 #include "Win32Support.h"
 
 #include <string>
@@ -13,15 +14,21 @@ struct NativeControl {
     const TControl& component;
     // The button a click is for; none for a control that is not one.
     TButton* button = nullptr;
-    // A bit button's kind, for its glyph.
-    TBitBtnKind kind = TBitBtnKind::bkCustom;
     HWND handle = nullptr;
+    // The font as the description has it, and as made for the resolution `dpi`.
+    TFont textFont;
     HFONT font = nullptr;
     COLORREF textColor = 0;
     COLORREF backgroundColor = 0;
     HBRUSH background = nullptr;
-    // The caption as the panels and the bit buttons draw it themselves.
+    // The caption as the panels and the buttons draw it themselves.
     std::wstring caption;
+    // A bit button's glyph; empty for every other control.
+    PixelImage glyph;
+    // The resolution the control is laid out and drawn at.
+    UINT dpi = kDesignDpi;
+    // A label as large as its text (and its ink), not of its stored size.
+    bool sizeToText = false;
     // A group box's own window procedure, which its replacement calls for everything else.
     WNDPROC baseProcedure = nullptr;
 };
@@ -40,9 +47,8 @@ LRESULT CALLBACK GroupBoxProcedure(
 // The window procedure of the panel class.
 LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
-inline constexpr int kGlyphSize = 16;
-
-// Draws an owner-drawn bit button.
-void DrawBitButton(const DRAWITEMSTRUCT& item, const NativeControl& control, HICON helpIcon);
+// Draws an owner-drawn button: a bit button with its glyph, or a push button whose caption
+// breaks into lines.
+void DrawButton(const DRAWITEMSTRUCT& item, const NativeControl& control);
 
 } // namespace comp::win32

@@ -24,15 +24,49 @@ BYTE CharsetOf(TFontCharset charset)
 
 } // namespace
 
-FontPtr MakeFont(const TFont& font)
+namespace {
+
+// A function of user32.dll that older Windows lacks, or nullptr. The detour through void (*)()
+// is the cast between function types that the compiler takes as intended.
+template <typename Function> Function FromUser32(const char* name)
+{
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const FARPROC found = user32 ? GetProcAddress(user32, name) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+} // namespace
+
+UINT DpiOf(HWND window)
+{
+    // GetDpiForWindow and GetDpiForSystem came with Windows 10; the program starts on older
+    // systems too, which have one resolution for every screen.
+    if (window) {
+        if (const auto forWindow = FromUser32<UINT(WINAPI*)(HWND)>("GetDpiForWindow")) {
+            if (const UINT dpi = forWindow(window))
+                return dpi;
+        }
+    }
+    if (const auto forSystem = FromUser32<UINT(WINAPI*)()>("GetDpiForSystem")) {
+        if (const UINT dpi = forSystem())
+            return dpi;
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+}
+
+FontPtr MakeFont(const TFont& font, UINT dpi)
 {
     const TFontStyles style = font.Style;
-    return FontPtr(
-        CreateFontW(font.Height, 0, 0, 0, style.Contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL,
-            style.Contains(TFontStyle::fsItalic), style.Contains(TFontStyle::fsUnderline),
-            style.Contains(TFontStyle::fsStrikeOut), CharsetOf(font.Charset), OUT_DEFAULT_PRECIS,
-            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-            ToWide(font.Name).c_str()));
+    return FontPtr(CreateFontW(Scaled(font.Height, dpi), 0, 0, 0,
+        style.Contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL,
+        style.Contains(TFontStyle::fsItalic), style.Contains(TFontStyle::fsUnderline),
+        style.Contains(TFontStyle::fsStrikeOut), CharsetOf(font.Charset), OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+        ToWide(font.Name).c_str()));
 }
 
 COLORREF ToColorRef(TColor color)

@@ -35,9 +35,22 @@ struct IconDeleter {
 };
 using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
-// The font as the system has it: the stored height (negative: the em in pixels), weight,
-// slant and lines.
-FontPtr MakeFont(const TFont& font);
+// Stored sizes and font heights are pixels at 96 pixels per inch; on a screen of another
+// resolution the toolkit part scales them, so the window keeps its proportions.
+inline constexpr int kDesignDpi = 96;
+
+// The resolution of the monitor `window` is on; without a window, or where Windows is too old to
+// tell, the system's.
+UINT DpiOf(HWND window);
+// A stored length in pixels at `dpi`.
+inline int Scaled(int length, UINT dpi)
+{
+    return MulDiv(length, static_cast<int>(dpi), kDesignDpi);
+}
+
+// The font as the system has it at `dpi`: the stored height (negative: the em in pixels at the
+// design resolution), weight, slant and lines.
+FontPtr MakeFont(const TFont& font, UINT dpi);
 COLORREF ToColorRef(TColor color);
 BrushPtr MakeBrush(TColor color);
 

@@ -4,6 +4,8 @@
 #include "Win32Window.h"
 #include "Win32Drawing.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <set>
@@ -56,6 +58,9 @@ private:
         DWORD exStyle = 0;
     };
     NativeControl& Add(const TControl& control, const ControlPlacement& placement, Kind kind);
+    // Sizes and places the form, its controls and their fonts for the resolution `dpi`.
+    void ScaleTo(UINT dpi, const RECT* suggested);
+    RECT FormRect() const;
     HFONT FontFor(const TFont& font);
     HBRUSH BrushFor(TColor color);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -64,7 +69,8 @@ private:
     FormEvents& events_;
     std::vector<std::pair<TFont, FontPtr>> fonts_;
     std::map<TColor, BrushPtr> brushes_;
-    IconPtr helpIcon_;
+    // The resolution the form is laid out for, and its fonts made at.
+    UINT dpi_ = kDesignDpi;
     std::vector<std::unique_ptr<NativeControl>> controls_;
     std::map<const TControl*, HWND> handles_;
     HBRUSH background_ = nullptr;
@@ -79,23 +85,20 @@ private:
 Window::Window(const TForm& form, FormEvents& events)
     : form_(form)
     , events_(events)
-    , helpIcon_(static_cast<HICON>(
-          LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, kGlyphSize, kGlyphSize, 0)))
+    , dpi_(DpiOf(nullptr))
     , background_(BrushFor(form.Color))
 {
-    int left = form.Left;
-    int top = form.Top;
-    if (form.Position == TPosition::poScreenCenter) {
-        left = (GetSystemMetrics(SM_CXSCREEN) - form.Width) / 2;
-        top = (GetSystemMetrics(SM_CYSCREEN) - form.Height) / 2;
-    }
-    // Width and Height are the outer size, frame and caption included.
+    const RECT place = FormRect();
     CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, ToWide(form.Caption).c_str(),
-        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top, form.Width, form.Height, nullptr, nullptr,
-        GetModuleHandleW(nullptr), this);
+        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top, place.right - place.left,
+        place.bottom - place.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!handle_)
         throw std::runtime_error(NotCreated(form));
     handles_[&form] = handle_;
+    // The monitor the window opened on may have a resolution other than the system's; its
+    // controls, made afterwards, take the window's.
+    if (const UINT dpi = DpiOf(handle_); dpi != dpi_)
+        ScaleTo(dpi, nullptr);
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form.Font)), FALSE);
 }
 
@@ -125,7 +128,112 @@ HFONT Window::FontFor(const TFont& font)
         if (known == font)
             return handle.get();
     }
-    return fonts_.emplace_back(font, MakeFont(font)).second.get();
+    return fonts_.emplace_back(font, MakeFont(font, dpi_)).second.get();
+}
+
+// Width and Height are the outer size, frame and caption included; scaled like the rest.
+RECT Window::FormRect() const
+{
+    const int width = Scaled(form_.Width, dpi_);
+    const int height = Scaled(form_.Height, dpi_);
+    int left = Scaled(form_.Left, dpi_);
+    int top = Scaled(form_.Top, dpi_);
+    if (form_.Position == TPosition::poScreenCenter) {
+        left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+        top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    }
+    return { left, top, left + width, top + height };
+}
+
+namespace {
+
+// How far right of the pen's start the ink of a line of text in the selected font reaches.
+// An italic font (a slanted one above all, which the system makes from the upright) leans past
+// the advance widths that DrawText measures; this is read from the text drawn.
+int InkRight(HDC dc, const std::wstring& line, const SIZE& extent)
+{
+    const int width = extent.cx + extent.cy;
+    const int height = extent.cy;
+    BITMAPINFO info {};
+    info.bmiHeader = { sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits)
+        return extent.cx;
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const RECT all { 0, 0, width, height };
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 0, 0, line.c_str(), static_cast<int>(line.size()));
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    int right = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = width - 1; x >= right; --x) {
+            if ((pixels[y * width + x] & 0xFFFFFF) != 0xFFFFFF) {
+                right = x + 1;
+                break;
+            }
+        }
+    }
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    return right;
+}
+
+// Where a control stands at the resolution it is drawn at. A label takes the size of its text
+// and of its ink, which may reach past the text's advance.
+RECT PlaceOf(const NativeControl& native)
+{
+    const TControl& control = native.component;
+    RECT place { Scaled(control.Left, native.dpi), Scaled(control.Top, native.dpi), 0, 0 };
+    place.right = place.left + Scaled(control.Width, native.dpi);
+    place.bottom = place.top + Scaled(control.Height, native.dpi);
+    if (!native.sizeToText)
+        return place;
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ oldFont = SelectObject(dc, native.font);
+    RECT extent {};
+    DrawTextW(dc, native.caption.c_str(), -1, &extent, DT_CALCRECT | DT_NOPREFIX);
+    int width = extent.right;
+    for (std::size_t start = 0; start <= native.caption.size();) {
+        const std::size_t end
+            = std::min(native.caption.find(L"\r\n", start), native.caption.size());
+        const std::wstring line = native.caption.substr(start, end - start);
+        SIZE size {};
+        GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+        width = std::max(width, InkRight(dc, line, size));
+        start = end + 2;
+    }
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    place.right = place.left + width;
+    place.bottom = place.top + extent.bottom;
+    return place;
+}
+
+} // namespace
+
+void Window::ScaleTo(UINT dpi, const RECT* suggested)
+{
+    dpi_ = dpi;
+    // The fonts of the old resolution go once every control has its new one.
+    const auto oldFonts = std::move(fonts_);
+    fonts_.clear();
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form_.Font)), FALSE);
+    for (const auto& native : controls_) {
+        native->dpi = dpi;
+        native->font = FontFor(native->textFont);
+        SendMessageW(native->handle, WM_SETFONT, reinterpret_cast<WPARAM>(native->font), FALSE);
+        const RECT place = PlaceOf(*native);
+        SetWindowPos(native->handle, nullptr, place.left, place.top, place.right - place.left,
+            place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const RECT place = suggested ? *suggested : FormRect();
+    SetWindowPos(handle_, nullptr, place.left, place.top, place.right - place.left,
+        place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(handle_, nullptr, TRUE);
 }
 
 HBRUSH Window::BrushFor(TColor color)
@@ -140,11 +248,15 @@ NativeControl& Window::Add(const TControl& control, const ControlPlacement& plac
 {
     auto& native = *controls_.emplace_back(std::make_unique<NativeControl>(NativeControl {
         .component = control,
+        .textFont = placement.font,
         .font = FontFor(placement.font),
         .textColor = ToColorRef(placement.font.Color),
         .backgroundColor = ToColorRef(control.Color),
         .background = BrushFor(control.Color),
         .caption = ToWide(control.Caption),
+        .glyph = {},
+        .dpi = dpi_,
+        .sizeToText = placement.sizeToText,
     }));
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style;
     if (placement.tabPosition >= 0)
@@ -152,24 +264,16 @@ NativeControl& Window::Add(const TControl& control, const ControlPlacement& plac
     // Control ids start above IDOK and IDCANCEL, which the dialog keys send to the form.
     constexpr int kFirstId = 100;
     const int id = kFirstId + static_cast<int>(controls_.size() - 1);
+    const RECT place = PlaceOf(native);
     native.handle = CreateWindowExW(kind.exStyle, kind.className, native.caption.c_str(), style,
-        control.Left, control.Top, control.Width, control.Height, handles_.at(&placement.parent),
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+        place.left, place.top, place.right - place.left, place.bottom - place.top,
+        handles_.at(&placement.parent), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        GetModuleHandleW(nullptr), nullptr);
     if (!native.handle)
         throw std::runtime_error(NotCreated(control));
     handles_[&control] = native.handle;
     SetWindowLongPtrW(native.handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&native));
     SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
-    if (placement.sizeToText) {
-        HDC dc = CreateCompatibleDC(nullptr);
-        const HGDIOBJ oldFont = SelectObject(dc, native.font);
-        RECT extent {};
-        DrawTextW(dc, native.caption.c_str(), -1, &extent, DT_CALCRECT | DT_NOPREFIX);
-        SelectObject(dc, oldFont);
-        DeleteDC(dc);
-        SetWindowPos(native.handle, nullptr, 0, 0, extent.right, extent.bottom,
-            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     return native;
 }
 
@@ -193,9 +297,10 @@ void Window::AddLabel(const TLabel& label, const ControlPlacement& placement)
 
 void Window::AddButton(TButton& button, const ControlPlacement& placement)
 {
+    // A caption that breaks into lines the form draws itself.
     Add(button, placement,
         { .className = L"BUTTON",
-            .style = static_cast<DWORD>(BS_PUSHBUTTON | (button.WordWrap ? BS_MULTILINE : 0)) })
+            .style = static_cast<DWORD>(button.WordWrap ? BS_OWNERDRAW : BS_PUSHBUTTON) })
         .button
         = &button;
 }
@@ -206,7 +311,8 @@ void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
         { .className = L"BUTTON",
             .style = static_cast<DWORD>(BS_OWNERDRAW | (button.WordWrap ? BS_MULTILINE : 0)) });
     native.button = &button;
-    native.kind = button.Kind;
+    if (const IconImage* glyph = glyphs::ForKind(button.Kind))
+        native.glyph = DecodeXpm(*glyph);
 }
 
 // Tab moves through the controls that have WS_TABSTOP in z-order, a container's contents in its
@@ -283,9 +389,13 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         const NativeControl* control = ControlOf(item.hwndItem);
         if (item.CtlType != ODT_BUTTON || !control)
             break;
-        DrawBitButton(item, *control, helpIcon_.get());
+        DrawButton(item, *control);
         return TRUE;
     }
+    case WM_DPICHANGED:
+        // Moved to a monitor of another resolution: Windows suggests the place and size.
+        ScaleTo(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_ERASEBKGND:
         FillWith(handle_, reinterpret_cast<HDC>(wParam), background_);
         return TRUE;

@@ -1,5 +1,6 @@
 // The main window as the toolkit shows it: every control where the description puts it, with
 // its caption and font; tab order; the roads that close it.
+#include "Glyphs.h"
 #include "GuiTest.h"
 #include "TForm1.h"
 #include "WindowFacts.h"
@@ -11,11 +12,31 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 using guitest::Child;
 using guitest::WindowOf;
 
 namespace {
+
+// Whether every opaque pixel of `picture` is somewhere in `image` in its own colour.
+bool ShowsPicture(const QImage& image, const comp::PixelImage& picture)
+{
+    for (int top = 0; top + picture.Height <= image.height(); ++top) {
+        for (int left = 0; left + picture.Width <= image.width(); ++left) {
+            bool matches = true;
+            for (int y = 0; y < picture.Height && matches; ++y) {
+                for (int x = 0; x < picture.Width && matches; ++x) {
+                    const QRgb pixel = picture.At(x, y);
+                    matches = qAlpha(pixel) == 0 || image.pixel(left + x, top + y) == pixel;
+                }
+            }
+            if (matches)
+                return true;
+        }
+    }
+    return false;
+}
 
 const QColor black(0, 0, 0);
 const QColor navy(0, 0, 0x80);
@@ -133,10 +154,19 @@ private slots:
             QVERIFY(!static_cast<QPushButton*>(widget)->autoDefault());
     }
 
+    // The bit buttons show the layer's glyph pictures, pixel for pixel, as the Win32 part does.
     void bitmapButtonsShowGlyphs()
     {
-        for (const char* name : { "BitBtnInformation", "BitBtnSchliessen" })
-            QVERIFY2(!static_cast<QPushButton*>(Child(window, name))->icon().isNull(), name);
+        const std::pair<const char*, comp::TBitBtnKind> kinds[] {
+            { "BitBtnInformation", comp::TBitBtnKind::bkHelp },
+            { "BitBtnSchliessen", comp::TBitBtnKind::bkClose },
+        };
+        for (const auto& [name, kind] : kinds) {
+            const QImage shown
+                = Child(window, name)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const comp::PixelImage glyph = comp::DecodeXpm(*comp::glyphs::ForKind(kind));
+            QVERIFY2(ShowsPicture(shown, glyph), name);
+        }
         for (const char* name : { "BtnTextAusgeben1", "BtnAufRufenCbV" })
             QVERIFY2(static_cast<QPushButton*>(Child(window, name))->icon().isNull(), name);
     }

@@ -33,7 +33,8 @@ add_test(NAME windows_exe_resources
 set_tests_properties(windows_exe_resources PROPERTIES LABELS "wine;package")
 
 # The toolkit part in-process, on a virtual display of its own in a Wine prefix of its own.
-add_executable(Win32Tests "${CMAKE_CURRENT_LIST_DIR}/Win32Test.cpp" $<TARGET_OBJECTS:app_resources>)
+add_executable(Win32Tests "${CMAKE_CURRENT_LIST_DIR}/Win32Test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/Win32LookTest.cpp" $<TARGET_OBJECTS:app_resources>)
 target_compile_definitions(Win32Tests PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 target_link_libraries(Win32Tests PRIVATE
     mainwindow components_win32 test_facts GTest::gtest_main project_options project_warnings)
@@ -41,4 +42,17 @@ add_test(NAME win32_window
     COMMAND "${CMAKE_CURRENT_LIST_DIR}/with-wine-prefix.sh" "${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh"
         wine $<TARGET_FILE:Win32Tests>)
 # Without a window manager Wine waits up to two seconds for each window it hides.
-set_tests_properties(win32_window PROPERTIES TIMEOUT 180 LABELS "wine;win32")
+set_tests_properties(win32_window PROPERTIES TIMEOUT 180 LABELS "wine;win32"
+    ENVIRONMENT "DEMO_PROGRAM_EXE=$<TARGET_FILE:Demoprogramm>")
+
+# What the user sees, again with Wine's screen at 150 % and 200 %, on a screen as large as
+# such resolutions come with, which holds the window at twice its size.
+foreach(dpi 144 192)
+    add_test(NAME win32_look_${dpi}dpi
+        COMMAND "${CMAKE_CURRENT_LIST_DIR}/with-wine-prefix.sh"
+            "${CMAKE_CURRENT_LIST_DIR}/with-logpixels.sh" ${dpi}
+            "${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh" wine $<TARGET_FILE:Win32Tests>
+            --gtest_filter=Win32Look.*:Win32Manifest.*)
+    set_tests_properties(win32_look_${dpi}dpi PROPERTIES TIMEOUT 180 LABELS "wine;win32"
+        ENVIRONMENT "DEMO_PROGRAM_EXE=$<TARGET_FILE:Demoprogramm>;DEMO_XVFB_SCREEN=2560x1600x24")
+endforeach()

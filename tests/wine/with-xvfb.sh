@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs COMMAND on a virtual X display of its own, which Xvfb picks free and ends afterwards:
 #   with-xvfb.sh COMMAND [ARGUMENT...]
+# The screen is 1280 x 1024 pixels, or DEMO_XVFB_SCREEN (WIDTHxHEIGHTxDEPTH).
 set -euo pipefail
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/xvfb-XXXXXX")
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" \
+Xvfb -displayfd 3 -screen 0 "${DEMO_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$folder/display" \
     >"$folder/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() {

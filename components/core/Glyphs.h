@@ -1,0 +1,41 @@
+// The pictures the layer's bit buttons show beside their caption, one set for every toolkit, so
+// that the window looks the same on each desktop; and the decoder that turns such a picture into
+// pixels for a toolkit to draw.
+#pragma once
+
+#include "Components.h"
+#include "Resources.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace comp {
+
+// A picture as pixels: 0xAARRGGBB, row after row from the top. Alpha is 0 (transparent) or 255.
+struct PixelImage {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Argb;
+
+    std::uint32_t At(int x, int y) const
+    {
+        return Argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width)
+            + static_cast<std::size_t>(x)];
+    }
+};
+
+// Decodes an XPM picture with one character a pixel whose colours are "#RRGGBB" or "None".
+// Throws std::invalid_argument for anything else, or when the rows do not match the size.
+PixelImage DecodeXpm(const IconImage& image);
+
+namespace glyphs {
+
+// The side of every glyph at 96 pixels per inch.
+inline constexpr int kSize = 16;
+
+// The glyph of a bit button's kind; nullptr for a kind that shows none.
+const IconImage* ForKind(TBitBtnKind kind);
+
+} // namespace glyphs
+
+} // namespace comp
