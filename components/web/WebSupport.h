@@ -1,0 +1,16 @@
+// Helpers of the browser part: texts and looks in the forms the page's elements take.
+#pragma once
+
+#include "Components.h"
+
+#include <string>
+
+namespace comp::web {
+
+// UTF-8 with "\n" for each line break, as the page's text nodes take it.
+std::string ToPageText(const Text& text);
+// A CSS font shorthand; the fonts of the descriptions map to the face shipped with the page.
+std::string CssFont(const TFont& font);
+std::string CssColor(TColor color);
+
+} // namespace comp::web
