@@ -314,6 +314,8 @@ var WebToolkit = (function () {
     }
 
     return { createWindow, createControl, setTabOrder, showWindow, hideWindow, destroyWindow,
-        nextEvent, showBox, boxesOpen: () => boxesOpen };
+        nextEvent, showBox,
+        // Whether the program waits for input: no handler runs and no box is open.
+        idle: () => waiting !== null && boxesOpen === 0 };
 })();
 Module.toolkit = WebToolkit;

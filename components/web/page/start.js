@@ -9,7 +9,8 @@
     const ended = document.getElementById("ended");
     const endedText = document.getElementById("ended-text");
     const restart = document.getElementById("restart");
-    // What tests and the page read: "starting", "running" or "ended", and main's result.
+    // What tests and the page read: "starting", "running" or "ended", main's result, and the
+    // running instance.
     const program = (window.demoprogramm = { state: "starting", exitCode: null, starts: 0 });
 
     const fonts = Promise.all(
@@ -46,6 +47,7 @@
                 locateFile: path => path.endsWith(".wasm") ? encodeURIComponent(name) + ".wasm" : path,
                 onAbort: () => end("Das Programm ist abgebrochen.", null),
             });
+            program.module = module;
             program.state = "running";
             const exitCode = await module.ccall("main", "number", [], [], { async: true });
             end(exitCode === 0 ? "Das Programm wurde beendet."
