@@ -1,15 +1,16 @@
 // The application's modal boxes: <dialog>s shown with showModal(). The program waits in
 // web_show_box until the box is answered, as it would in a desktop's nested event loop.
-#include "Backend.h"
+#include "BoxText.h"
 #include "Dialogs.h"
 #include "WebSupport.h"
+#include "WebWindow.h"
 
 #include <emscripten.h>
 
 #include <string>
 #include <vector>
 
-namespace comp::backend {
+namespace comp::web {
 
 namespace {
 
@@ -43,21 +44,14 @@ struct Choice {
     TModalResult result;
 };
 
-// What Ctrl+C copies from a box: caption, text and buttons between rules, as other desktops do.
-std::string CopyText(
-    const std::string& caption, const std::string& text, const std::vector<Choice>& choices)
+// What Ctrl+C copies from a box, as the layer lays it out for every toolkit.
+std::string CopyText(const Text& caption, const Text& text, const std::vector<Choice>& choices)
 {
-    const std::string rule = "---------------------------\n";
-    std::string buttons;
-    for (const Choice& choice : choices) {
-        if (!buttons.empty())
-            buttons += "   ";
-        for (const char c : choice.caption) {
-            if (c != '&')
-                buttons += c;
-        }
-    }
-    return rule + caption + '\n' + rule + text + '\n' + rule + buttons + '\n' + rule;
+    std::vector<std::u16string> buttons;
+    for (const Choice& choice : choices)
+        buttons.push_back(Text::FromUtf8(choice.caption).ToUtf16(u"\n"));
+    return ToUtf8(BoxClipboardText(
+        caption.ToUtf16(u"\n"), text.ToUtf16(u"\n"), buttons, BoxTextStyle::LineFeed));
 }
 
 // Shows a box until it is answered; Escape and the close box choose `escape`.
@@ -70,10 +64,8 @@ TModalResult Show(const Text& caption, const Text& text, const char* icon,
             buttons += '\n';
         buttons += choice.caption;
     }
-    const std::string pageCaption = web::ToPageText(caption);
-    const std::string pageText = web::ToPageText(text);
-    const int chosen = web_show_box(pageCaption.c_str(), pageText.c_str(), icon, buttons.c_str(), 0,
-        static_cast<int>(escape), CopyText(pageCaption, pageText, choices).c_str());
+    const int chosen = web_show_box(ToPageText(caption).c_str(), ToPageText(text).c_str(), icon,
+        buttons.c_str(), 0, static_cast<int>(escape), CopyText(caption, text, choices).c_str());
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= choices.size())
         return choices[escape].result;
     return choices[static_cast<std::size_t>(chosen)].result;
@@ -123,9 +115,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<MessagePresenter> CreateMessagePresenter(Toolkit& /*toolkit*/)
+std::unique_ptr<MessagePresenter> CreatePresenter()
 {
     return std::make_unique<WebPresenter>();
 }
 
-} // namespace comp::backend
+} // namespace comp::web

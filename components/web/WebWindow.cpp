@@ -1,16 +1,13 @@
 #include "WebWindow.h"
 
-#include "Application.h"
-#include "TabOrder.h"
 #include "WebSupport.h"
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
-namespace comp::backend {
+namespace comp::web {
 
 namespace {
 
@@ -43,52 +40,13 @@ EM_JS(void, web_hide_window, (int handle), { WebToolkit.hideWindow(handle); });
 EM_JS(void, web_destroy_window, (int handle), { WebToolkit.destroyWindow(handle); });
 // clang-format on
 
-const char* Kind(const TControl& control)
-{
-    if (dynamic_cast<const TButton*>(&control))
-        return "button";
-    if (dynamic_cast<const TGroupBox*>(&control))
-        return "groupbox";
-    if (const auto* panel = dynamic_cast<const TPanel*>(&control)) {
-        // A panel that shows nothing but its caption heads the window.
-        return panel->Controls().empty() && !panel->Caption.IsEmpty() ? "heading" : "panel";
-    }
-    if (dynamic_cast<const TLabel*>(&control))
-        return "label";
-    return "panel";
-}
-
-const char* Glyph(const TControl& control)
-{
-    if (const auto* button = dynamic_cast<const TBitBtn*>(&control)) {
-        switch (button->Kind) {
-        case TBitBtnKind::bkHelp:
-            return "help";
-        case TBitBtnKind::bkClose:
-            return "close";
-        case TBitBtnKind::bkCustom:
-            break;
-        }
-    }
-    return "";
-}
-
 } // namespace
 
-Window::Window(TForm& form)
-    : form_(form)
+Window::Window(const TForm& form, FormEvents& events)
+    : events_(events)
 {
-    const TFont& font = form.EffectiveFont();
-    web_create_window(Handle(), web::ToPageText(form.Caption).c_str(), form.Width, form.Height,
-        web::CssFont(font).c_str(), web::CssColor(form.Color).c_str());
-    CreateChildren(form, -1);
-    std::vector<int> tabs;
-    for (TWinControl* control : TabSequence(form)) {
-        const auto at = std::find(controls_.begin(), controls_.end(), control);
-        if (at != controls_.end())
-            tabs.push_back(static_cast<int>(at - controls_.begin()));
-    }
-    web_set_tab_order(Handle(), tabs.data(), static_cast<int>(tabs.size()));
+    web_create_window(Handle(), ToPageText(form.Caption).c_str(), form.Width, form.Height,
+        CssFont(form.Font).c_str(), CssColor(form.Color).c_str());
 }
 
 Window::~Window()
@@ -101,25 +59,61 @@ int Window::Handle() const
     return static_cast<int>(reinterpret_cast<std::uintptr_t>(this));
 }
 
-void Window::CreateChildren(const TWinControl& parent, int parentIndex)
+void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)
 {
-    for (TControl* control : parent.Controls()) {
-        const int index = static_cast<int>(controls_.size());
-        controls_.push_back(control);
-        const auto* button = dynamic_cast<const TButton*>(control);
-        const auto* label = dynamic_cast<const TLabel*>(control);
-        const bool ownFont = !control->ParentFont;
-        const bool filled = !label && !button;
-        web_create_control(Handle(), parentIndex, Kind(*control),
-            web::ToPageText(control->Name).c_str(), web::ToPageText(control->Caption).c_str(),
-            control->Left, control->Top, control->Width, control->Height,
-            ownFont ? web::CssFont(control->Font).c_str() : "",
-            ownFont ? web::CssColor(control->Font.Color).c_str() : "",
-            filled ? web::CssColor(control->Color).c_str() : "", button && button->WordWrap,
-            label && label->AutoSize, Glyph(*control));
-        if (const auto* container = dynamic_cast<const TWinControl*>(control))
-            CreateChildren(*container, index);
+    // A panel that shows nothing but its caption heads the window.
+    const bool heading = panel.Controls().empty() && !panel.Caption.IsEmpty();
+    Add(heading ? "heading" : "panel", panel, nullptr, placement);
+}
+
+void Window::AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement)
+{
+    Add("groupbox", groupBox, nullptr, placement);
+}
+
+void Window::AddLabel(const TLabel& label, const ControlPlacement& placement)
+{
+    Add("label", label, nullptr, placement);
+}
+
+void Window::AddButton(TButton& button, const ControlPlacement& placement)
+{
+    Add("button", button, &button, placement);
+}
+
+void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
+{
+    const char* glyph = button.Kind == TBitBtnKind::bkHelp ? "help"
+        : button.Kind == TBitBtnKind::bkClose              ? "close"
+                                                           : "";
+    Add("button", button, &button, placement, glyph);
+}
+
+void Window::Add(const char* kind, const TControl& control, TButton* button,
+    const ControlPlacement& placement, const char* glyph)
+{
+    const int index = static_cast<int>(buttons_.size());
+    const auto parent = indices_.find(&placement.parent);
+    const bool filled = std::string_view(kind) != "label" && !button;
+    const bool wordWrap = button && button->WordWrap;
+    web_create_control(Handle(), parent == indices_.end() ? -1 : parent->second, kind,
+        ToPageText(control.Name).c_str(), ToPageText(control.Caption).c_str(), control.Left,
+        control.Top, control.Width, control.Height,
+        placement.ownFont ? CssFont(placement.font).c_str() : "",
+        placement.ownFont ? CssColor(placement.font.Color).c_str() : "",
+        filled ? CssColor(control.Color).c_str() : "", wordWrap, placement.sizeToText, glyph);
+    indices_[&control] = index;
+    buttons_.push_back(button);
+}
+
+void Window::Finish(std::span<TWinControl* const> tabSequence)
+{
+    std::vector<int> tabs;
+    for (const TWinControl* control : tabSequence) {
+        if (const auto found = indices_.find(control); found != indices_.end())
+            tabs.push_back(found->second);
     }
+    web_set_tab_order(Handle(), tabs.data(), static_cast<int>(tabs.size()));
 }
 
 void Window::Show()
@@ -130,11 +124,11 @@ void Window::Show()
 
 void Window::Close()
 {
-    if (!open_)
+    if (!open_ || !events_.MayClose())
         return;
     open_ = false;
     web_hide_window(Handle());
-    Application->Dispatch([this] { form_.WindowClosed(); });
+    events_.Closed();
 }
 
 void Window::Deliver(int control)
@@ -143,30 +137,9 @@ void Window::Deliver(int control)
         Close();
         return;
     }
-    if (static_cast<std::size_t>(control) >= controls_.size())
-        return;
-    if (auto* button = dynamic_cast<TButton*>(controls_[static_cast<std::size_t>(control)]))
-        Application->Dispatch([button] { button->Click(); });
+    if (static_cast<std::size_t>(control) < buttons_.size()
+        && buttons_[static_cast<std::size_t>(control)])
+        events_.Click(*buttons_[static_cast<std::size_t>(control)]);
 }
 
-void WindowDeleter::operator()(Window* window) const noexcept
-{
-    delete window;
-}
-
-WindowPtr CreateWindow(TForm& form)
-{
-    return WindowPtr(new Window(form));
-}
-
-void ShowWindow(Window& window)
-{
-    window.Show();
-}
-
-void CloseWindow(Window& window)
-{
-    window.Close();
-}
-
-} // namespace comp::backend
+} // namespace comp::web

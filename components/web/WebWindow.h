@@ -1,35 +1,45 @@
 // A form's window in the page: a frame drawn by the page with one element for each control.
 #pragma once
 
-#include "Backend.h"
 #include "Components.h"
+#include "MessagePresenter.h"
+#include "Toolkit.h"
 
+#include <map>
+#include <memory>
 #include <vector>
 
-namespace comp::backend {
+namespace comp::web {
 
-class Window {
+class Window final : public NativeWindow {
 public:
-    explicit Window(TForm& form);
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    ~Window();
+    Window(const TForm& form, FormEvents& events);
+    ~Window() override;
 
-    void Show();
-    // Takes the window off the page and tells the form, as its close box does.
-    void Close();
+    void AddPanel(const TPanel& panel, const ControlPlacement& placement) override;
+    void AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement) override;
+    void AddLabel(const TLabel& label, const ControlPlacement& placement) override;
+    void AddButton(TButton& button, const ControlPlacement& placement) override;
+    void AddBitBtn(TBitBtn& button, const ControlPlacement& placement) override;
+    void Finish(std::span<TWinControl* const> tabSequence) override;
+    void Show() override;
+    void Close() override;
+
     // Input the page reported: a click on control number `control`, or on the close box (-1).
     void Deliver(int control);
 
-    // How the page names this window in the input it reports.
-    int Handle() const;
-
 private:
-    void CreateChildren(const TWinControl& parent, int parentIndex);
+    int Handle() const;
+    void Add(const char* kind, const TControl& control, TButton* button,
+        const ControlPlacement& placement, const char* glyph = "");
 
-    TForm& form_;
-    std::vector<TControl*> controls_; // in the order the page numbers them
+    FormEvents& events_;
+    // The page numbers the controls in the order they were added.
+    std::map<const TControl*, int> indices_;
+    std::vector<TButton*> buttons_;
     bool open_ = false;
 };
 
-} // namespace comp::backend
+std::unique_ptr<MessagePresenter> CreatePresenter();
+
+} // namespace comp::web

@@ -8,6 +8,34 @@ var WebToolkit = (function () {
     let waiting = null;        // resolves the event loop's pending wait
     let boxesOpen = 0;
     let nextId = 0;
+    let icon = "MAINICON.ico";
+
+    // The application icon, given as the lines of an XPM picture, drawn into a data URL.
+    function setIcon(xpm) {
+        const [width, height, count, perPixel] = xpm[0].trim().split(/\s+/).map(Number);
+        if (!(width > 0 && height > 0 && perPixel > 0))
+            return;
+        const colours = new Map();
+        for (const line of xpm.slice(1, 1 + count)) {
+            const words = line.slice(perPixel).trim().split(/\s+/);
+            const value = words[words.indexOf("c") + 1] ?? "None";
+            colours.set(line.slice(0, perPixel), value.toLowerCase() === "none" ? null : value);
+        }
+        const canvas = document.createElement("canvas");
+        canvas.width = width;
+        canvas.height = height;
+        const context = canvas.getContext("2d");
+        xpm.slice(1 + count, 1 + count + height).forEach((row, y) => {
+            for (let x = 0; x < width; ++x) {
+                const colour = colours.get(row.substr(x * perPixel, perPixel));
+                if (colour) {
+                    context.fillStyle = colour;
+                    context.fillRect(x, y, 1, 1);
+                }
+            }
+        });
+        icon = canvas.toDataURL("image/png");
+    }
 
     const svg = (paths, size) =>
         '<svg class="glyph" aria-hidden="true" width="' + size + '" height="' + size +
@@ -83,10 +111,10 @@ var WebToolkit = (function () {
         element.setAttribute("aria-labelledby", id + "-caption");
         const bar = document.createElement("div");
         bar.className = "titlebar";
-        const icon = document.createElement("img");
-        icon.className = "icon";
-        icon.alt = "";
-        icon.src = "MAINICON.ico";
+        const image = document.createElement("img");
+        image.className = "icon";
+        image.alt = "";
+        image.src = icon;
         const title = document.createElement("span");
         title.className = "caption";
         title.id = id + "-caption";
@@ -99,7 +127,7 @@ var WebToolkit = (function () {
         close.setAttribute("aria-label", "Fenster schließen");
         close.textContent = "\u2715";
         close.addEventListener("click", () => post({ window: handle, control: -1 }));
-        bar.append(icon, title, close);
+        bar.append(image, title, close);
         const client = document.createElement("div");
         client.className = "client";
         client.style.font = font;
@@ -313,7 +341,7 @@ var WebToolkit = (function () {
         });
     }
 
-    return { createWindow, createControl, setTabOrder, showWindow, hideWindow, destroyWindow,
+    return { setIcon, createWindow, createControl, setTabOrder, showWindow, hideWindow, destroyWindow,
         nextEvent, showBox,
         // Whether the program waits for input: no handler runs and no box is open.
         idle: () => waiting !== null && boxesOpen === 0 };
