@@ -12,6 +12,8 @@ var WebToolkit = (function () {
 
     // The application icon, given as the lines of an XPM picture, drawn into a data URL.
     function setIcon(xpm) {
+        if (!xpm.length)
+            return;
         const [width, height, count, perPixel] = xpm[0].trim().split(/\s+/).map(Number);
         if (!(width > 0 && height > 0 && perPixel > 0))
             return;

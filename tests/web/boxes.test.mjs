@@ -3,8 +3,9 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { box, element, facts, informationLines, nextBox, readBox, session, shot, start, waitIdle }
-    from "./support.mjs";
+import path from "node:path";
+import { box, element, facts, informationLines, nextBox, outputDir, readBox, serve, session, shot,
+    start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 
@@ -121,4 +122,30 @@ test("Ctrl+C copies the box's caption, text and button", async () => {
     assert.match(copied, /Demoprogramm\n-+\n17\n-+\nOK\n/);
     await state.page.keyboard.press("Enter");
     await waitIdle(state.page);
+});
+
+test("an exception that leaves a handler shows the error box, and the program goes on", async () => {
+    const server = await serve(process.env.DEMO_WEB_FAULT_SITE ?? path.join(outputDir, "fault-site"));
+    try {
+        await start({ ...state, server }, "Fehlerprogramm.html");
+        for (let round = 0; round < 2; ++round) {
+            await element(state.page, "BtnFehler").click();
+            assert.equal((await readBox(state.page)).text, "vorher");
+            await state.page.keyboard.press("Enter");
+            const error = await nextBox(state.page);
+            assert.deepEqual(error, { caption: "Fehlerprogramm", text: "Absichtlicher Fehler: größer als erlaubt",
+                buttons: ["OK"], icon: "Fehler", focused: "OK" });
+            if (round === 0)
+                await state.page.screenshot({ path: shot("box-fehler.png") });
+            await state.page.keyboard.press("Escape");
+            assert.equal(await nextBox(state.page), null);
+        }
+        await element(state.page, "BtnWeiter").click();
+        assert.equal((await readBox(state.page)).text, "weiter");
+        await state.page.keyboard.press("Enter");
+        assert.equal(await nextBox(state.page), null);
+        assert.equal(await state.page.evaluate(() => window.demoprogramm.state), "running");
+    } finally {
+        await server.close();
+    }
 });
