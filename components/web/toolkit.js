@@ -121,6 +121,9 @@ var WebToolkit = (function () {
         title.className = "caption";
         title.id = id + "-caption";
         title.textContent = caption;
+        // Every text of the window is marked, so that the page's owner can measure when the
+        // window is painted (Element Timing).
+        title.setAttribute("elementtiming", "window");
         const close = document.createElement("button");
         close.type = "button";
         close.className = "closebox";
@@ -155,6 +158,7 @@ var WebToolkit = (function () {
                 element.insertAdjacentHTML("beforeend", glyphs[options.glyph]);
             const text = document.createElement("span");
             const mnemonic = setCaption(text, caption);
+            text.setAttribute("elementtiming", "window");
             element.appendChild(text);
             if (options.wordWrap)
                 element.classList.add("wrap");
@@ -173,6 +177,7 @@ var WebToolkit = (function () {
             legend.className = "legend";
             legend.id = id + "-legend";
             setCaption(legend, caption);
+            legend.setAttribute("elementtiming", "window");
             element.append(frame, legend);
         } else if (kind === "panel" || kind === "heading") {
             element = document.createElement("div");
@@ -182,10 +187,12 @@ var WebToolkit = (function () {
                 element.setAttribute("aria-level", "1");
             }
             setCaption(element, caption);
+            element.setAttribute("elementtiming", "window");
         } else {
             element = document.createElement("span");
             element.classList.add("label");
             setCaption(element, caption);
+            element.setAttribute("elementtiming", "window");
         }
         element.classList.add("control", kind);
         element.dataset.name = options.name;
@@ -242,6 +249,7 @@ var WebToolkit = (function () {
         const window = windows.get(handle);
         document.getElementById("desktop").appendChild(window.element);
         document.title = window.caption;
+        performance.mark("demoprogramm:window");
         if (window.tabs.length)
             window.tabs[0].focus();
     }

@@ -149,3 +149,25 @@ test("an exception that leaves a handler shows the error box, and the program go
         await server.close();
     }
 });
+
+test("in the accessibility tree a box is a dialog named by its caption, its icon named too", async () => {
+    await start(state);
+    const cdp = await state.page.context().newCDPSession(state.page);
+    const dialogs = async () => (await cdp.send("Accessibility.getFullAXTree")).nodes
+        .filter(n => !n.ignored && (n.role?.value === "dialog" || n.role?.value === "alertdialog"))
+        .map(n => [n.role.value, n.name?.value, n.description?.value]);
+    await element(state.page, "BtnAufRufenCbV").click();
+    await readBox(state.page);
+    assert.deepEqual(await dialogs(), [["dialog", facts.boxCaption, "5"]]);
+    await state.page.keyboard.press("Enter");
+    await nextBox(state.page);
+    await state.page.keyboard.press("Alt+I");
+    await readBox(state.page);
+    const [[role, name]] = await dialogs();
+    assert.deepEqual([role, name], ["dialog", facts.information.caption]);
+    const icons = (await cdp.send("Accessibility.getFullAXTree")).nodes
+        .filter(n => !n.ignored && n.role?.value === "image").map(n => n.name?.value);
+    assert.deepEqual(icons, [facts.information.icon]);
+    await state.page.keyboard.press("Escape");
+    assert.equal(await nextBox(state.page), null);
+});

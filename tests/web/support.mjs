@@ -7,6 +7,7 @@ import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { readFile } from "node:fs/promises";
+import { gzipSync } from "node:zlib";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // playwright-core is installed into the build tree (npm ci there); an ordinary import would look
@@ -54,8 +55,9 @@ const types = {
     ".css": "text/css",
 };
 
-// A static file server on 127.0.0.1 for `root`, as any web server would serve the folder.
-export async function serve(root = site) {
+// A static file server on 127.0.0.1 for `root`, as any web server would serve the folder;
+// with `compress`, it sends what gzip makes smaller gzipped, as web servers are set up to.
+export async function serve(root = site, { compress = false } = {}) {
     const server = createServer(async (request, response) => {
         const url = new URL(request.url, "http://localhost");
         const file = path.join(root, decodeURIComponent(url.pathname));
@@ -64,11 +66,19 @@ export async function serve(root = site) {
             return;
         }
         try {
-            const body = await readFile(file);
-            response.writeHead(200, {
+            let body = await readFile(file);
+            const headers = {
                 "content-type": types[path.extname(file)] ?? "application/octet-stream",
                 "cache-control": "no-store",
-            });
+            };
+            if (compress && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
+                const zipped = gzipSync(body, { level: 9 });
+                if (zipped.length < body.length) {
+                    body = zipped;
+                    headers["content-encoding"] = "gzip";
+                }
+            }
+            response.writeHead(200, headers);
             response.end(body);
         } catch {
             response.writeHead(404).end();

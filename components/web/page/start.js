@@ -13,13 +13,28 @@
     // running instance.
     const program = (window.demoprogramm = { state: "starting", exitCode: null, starts: 0 });
 
+    // Marks on the way (performance.mark) let the page's owner see where the start-up goes.
+    // The module is fetched and compiled while the script that instantiates it is still loading;
+    // a restart takes the compiled module again.
+    const wasmFile = encodeURIComponent(name) + ".wasm";
+    const compiled = WebAssembly.compileStreaming(fetch(wasmFile))
+        .then(wasm => (performance.mark("demoprogramm:compiled"), wasm))
+        .catch(() => fetch(wasmFile).then(response => {
+            if (!response.ok)
+                throw new Error(wasmFile + " fehlt");
+            return response.arrayBuffer();
+        }).then(bytes => WebAssembly.compile(bytes)));
     const fonts = Promise.all(
         ["normal 11px", "bold 11px", "italic 11px"].map(font =>
-            document.fonts.load(font + ' "Demo Sans"').catch(() => null)));
+            document.fonts.load(font + ' "Demo Sans"').catch(() => null)))
+        .then(() => performance.mark("demoprogramm:fonts"));
     const loader = new Promise((resolve, reject) => {
         const script = document.createElement("script");
         script.src = encodeURIComponent(name) + ".js";
-        script.onload = () => resolve(window.createProgram);
+        script.onload = () => {
+            performance.mark("demoprogramm:script");
+            resolve(window.createProgram);
+        };
         script.onerror = () => reject(new Error(script.src + " fehlt"));
         document.head.appendChild(script);
     });
@@ -44,9 +59,15 @@
             const module = await createProgram({
                 programPath: decodeURIComponent(location.pathname.replace(/[^/]*$/, "")) +
                     (file || name + ".html"),
-                locateFile: path => path.endsWith(".wasm") ? encodeURIComponent(name) + ".wasm" : path,
+                instantiateWasm: (imports, receive) => {
+                    compiled.then(wasm => WebAssembly.instantiate(wasm, imports))
+                        .then(instance => receive(instance))
+                        .catch(error => end("Das Programm konnte nicht starten: " + error.message, null));
+                    return {};
+                },
                 onAbort: () => end("Das Programm ist abgebrochen.", null),
             });
+            performance.mark("demoprogramm:module");
             program.module = module;
             program.state = "running";
             const exitCode = await module.ccall("main", "number", [], [], { async: true });
