@@ -61,6 +61,30 @@ var WebToolkit = (function () {
     };
     const iconNames = { information: "Information", warning: "Warnung", error: "Fehler", question: "Frage" };
 
+    function make(tag, className, id) {
+        const element = document.createElement(tag);
+        if (className)
+            element.className = className;
+        if (id)
+            element.id = id;
+        return element;
+    }
+
+    // A title bar: the caption (its id `id`-caption) and a close box outside the tab sequence.
+    function titleBar(id, caption, closeName) {
+        const bar = make("div", "titlebar");
+        const title = make("span", "caption", id + "-caption");
+        title.textContent = caption;
+        const close = make("button", "closebox");
+        close.type = "button";
+        close.tabIndex = -1;
+        close.title = "Schließen";
+        close.setAttribute("aria-label", closeName);
+        close.textContent = "\u2715";
+        bar.append(title, close);
+        return { bar, title, close };
+    }
+
     // A caption's "&" marks the next letter as the mnemonic; "&&" is a plain "&".
     function setCaption(element, caption) {
         let mnemonic = null;
@@ -111,30 +135,16 @@ var WebToolkit = (function () {
         element.style.height = height + "px";
         const id = "window" + ++nextId;
         element.setAttribute("aria-labelledby", id + "-caption");
-        const bar = document.createElement("div");
-        bar.className = "titlebar";
-        const image = document.createElement("img");
-        image.className = "icon";
-        image.alt = "";
-        image.src = icon;
-        const title = document.createElement("span");
-        title.className = "caption";
-        title.id = id + "-caption";
-        title.textContent = caption;
+        const { bar, title, close } = titleBar(id, caption, "Fenster schließen");
         // Every text of the window is marked, so that the page's owner can measure when the
         // window is painted (Element Timing).
         title.setAttribute("elementtiming", "window");
-        const close = document.createElement("button");
-        close.type = "button";
-        close.className = "closebox";
-        close.tabIndex = -1;
-        close.title = "Schließen";
-        close.setAttribute("aria-label", "Fenster schließen");
-        close.textContent = "\u2715";
         close.addEventListener("click", () => post({ window: handle, control: -1 }));
-        bar.append(image, title, close);
-        const client = document.createElement("div");
-        client.className = "client";
+        const image = make("img", "icon");
+        image.alt = "";
+        image.src = icon;
+        bar.prepend(image);
+        const client = make("div", "client");
         client.style.font = font;
         client.style.background = color;
         element.append(bar, client);
@@ -171,11 +181,8 @@ var WebToolkit = (function () {
             element = document.createElement("div");
             element.setAttribute("role", "group");
             element.setAttribute("aria-labelledby", id + "-legend");
-            const frame = document.createElement("div");
-            frame.className = "frame";
-            const legend = document.createElement("span");
-            legend.className = "legend";
-            legend.id = id + "-legend";
+            const frame = make("div", "frame");
+            const legend = make("span", "legend", id + "-legend");
             setCaption(legend, caption);
             legend.setAttribute("elementtiming", "window");
             element.append(frame, legend);
@@ -273,19 +280,7 @@ var WebToolkit = (function () {
         const id = "box" + ++nextId;
         dialog.setAttribute("aria-labelledby", id + "-caption");
         dialog.setAttribute("aria-describedby", id + "-text");
-        const bar = document.createElement("div");
-        bar.className = "titlebar";
-        const title = document.createElement("span");
-        title.className = "caption";
-        title.id = id + "-caption";
-        title.textContent = caption;
-        const close = document.createElement("button");
-        close.type = "button";
-        close.className = "closebox";
-        close.tabIndex = -1;
-        close.setAttribute("aria-label", "Schließen");
-        close.textContent = "\u2715";
-        bar.append(title, close);
+        const { bar, close } = titleBar(id, caption, "Schließen");
         const body = document.createElement("div");
         body.className = "body";
         if (icon && glyphs[icon]) {
@@ -295,9 +290,7 @@ var WebToolkit = (function () {
             glyph.removeAttribute("aria-hidden");
             glyph.setAttribute("aria-label", iconNames[icon]);
         }
-        const paragraph = document.createElement("p");
-        paragraph.className = "text";
-        paragraph.id = id + "-text";
+        const paragraph = make("p", "text", id + "-text");
         paragraph.textContent = text;
         body.appendChild(paragraph);
         const row = document.createElement("div");
