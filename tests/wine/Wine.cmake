@@ -30,7 +30,7 @@ set_tests_properties(windows_executable PROPERTIES LABELS "wine;package")
 add_executable(Win32Tests "${CMAKE_CURRENT_LIST_DIR}/Win32Test.cpp" $<TARGET_OBJECTS:app_resources>)
 target_compile_definitions(Win32Tests PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 target_link_libraries(Win32Tests PRIVATE
-    mainwindow components_win32 GTest::gtest_main project_options project_warnings)
+    mainwindow components_win32 test_facts GTest::gtest_main project_options project_warnings)
 add_test(NAME win32_window
     COMMAND "${CMAKE_CURRENT_LIST_DIR}/with-wine-prefix.sh" "${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh"
         wine $<TARGET_FILE:Win32Tests>)
