@@ -87,7 +87,12 @@ export async function serve(root = site, { compress = false } = {}) {
     await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
     return {
         url: file => `http://127.0.0.1:${server.address().port}/${file}`,
-        close: () => new Promise(resolve => server.close(resolve)),
+        // The browser may still hold a connection open; a closing server drops it instead of
+        // waiting for it.
+        close: () => new Promise(resolve => {
+            server.close(resolve);
+            server.closeAllConnections();
+        }),
     };
 }
 
