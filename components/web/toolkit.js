@@ -149,7 +149,6 @@ var WebToolkit = (function () {
         client.style.background = color;
         element.append(bar, client);
         const window = { element, client, caption, controls: [], mnemonics: new Map(), tabs: [] };
-        element.addEventListener("keydown", event => onKey(window, event));
         windows.set(handle, window);
     }
 
@@ -251,6 +250,17 @@ var WebToolkit = (function () {
             }
         }
     }
+
+    // The keyboard goes to the window that holds the focus, else to the one shown last, as on a
+    // desktop where the program's window is active; while a box is open, to the box alone.
+    document.addEventListener("keydown", event => {
+        if (boxesOpen > 0 || event.defaultPrevented)
+            return;
+        const shown = [...windows.values()].filter(w => w.element.isConnected);
+        const target = shown.find(w => w.element.contains(document.activeElement)) ?? shown.at(-1);
+        if (target)
+            onKey(target, event);
+    });
 
     function showWindow(handle) {
         const window = windows.get(handle);

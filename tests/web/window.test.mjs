@@ -129,6 +129,15 @@ test("Tab goes round the buttons in tab order, Shift+Tab back", async () => {
 
 test("the accelerators are underlined and named: I of Information, S of Schließen", async () => {
     await start(state);
+    // A click beside the window leaves the keyboard with it, as with an active desktop window.
+    await state.page.mouse.click(5, 5);
+    await state.page.keyboard.press("Alt+I");
+    assert.equal(await state.page.locator("dialog[open] .caption").textContent(), facts.information.caption);
+    await state.page.keyboard.press("Enter");
+    // The accelerator moved the focus to its button, as it does on the desktop.
+    await state.page.keyboard.press("Tab");
+    const afterInformation = facts.tabOrder[facts.tabOrder.indexOf("BitBtnInformation") + 1];
+    assert.equal(await state.page.evaluate(() => document.activeElement?.dataset.name), afterInformation);
     for (const c of facts.controls.filter(c => c.accelerator)) {
         const e = element(state.page, c.name);
         assert.equal((await e.locator("u").textContent()).toLowerCase(), c.accelerator);
