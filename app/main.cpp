@@ -4,7 +4,10 @@
 #include "Resources.h"
 #include "TForm1.h"
 
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+#include "WebToolkit.h"
+namespace toolkit = comp::web;
+#elif defined(_WIN32)
 #include "Win32Toolkit.h"
 namespace toolkit = comp::win32;
 #else

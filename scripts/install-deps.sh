@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building the program needs, with --test those that testing
-# it needs too, and with --bench those of the benchmark. Only missing packages are installed,
-# through sudo when not root. The build packages alone build the program and its Debian package;
-# the Windows program needs the cross compiler of the test packages as well.
+# it needs too, with --web those of the program for the browser, and with --bench those of the
+# benchmark. Only missing packages are installed, through sudo when not root. The build packages
+# alone build the program and its Debian package; the Windows program needs the cross compiler
+# of the test packages as well.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation
@@ -13,7 +14,15 @@ if [[ "${1:-}" == "--bench" ]]; then
     # The benchmark's FLTK floor and its frame probe (X DAMAGE and XTEST).
     packages+=(libfltk1.3-dev libxdamage-dev libxtst-dev libxext-dev libx11-dev xvfb openbox)
 fi
+if [[ "${1:-}" == "--web" || "${1:-}" == "--test" ]]; then
+    # The program for the browser: Emscripten, and Debian's Python with fontTools and brotli,
+    # which cut the page's fonts from Liberation Sans 2 (SIL OFL 1.1).
+    packages+=(emscripten python3-fonttools python3-brotli fonts-liberation2)
+fi
 if [[ "${1:-}" == "--test" ]]; then
+    # The page's tests: Debian's Chromium, driven from Node (npm installs playwright-core).
+    packages+=(chromium nodejs)
+    command -v npm >/dev/null || packages+=(npm)
     # GoogleTest for the unit tests; a virtual X display, a window manager and the tools that
     # drive the program from outside for the end-to-end tests.
     packages+=(libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick valgrind)

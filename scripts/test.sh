@@ -4,13 +4,14 @@
 # unit tests, the in-process GUI tests on Qt's offscreen platform and the end-to-end tests,
 # which start their own virtual X displays — runs in the ordinary debug build (build/default)
 # and with AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize); then the Windows
-# program is cross-built (build/windows) and its unit and end-to-end tests run under Wine.
+# program is cross-built (build/windows) and its unit and end-to-end tests run under Wine; last
+# the program for the browser is built with Emscripten (build/web) and its page tested in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 echo "=== the README's first command in a minimal Debian 12 root ==="
 scripts/check-fresh-build.sh
-for preset in default sanitize windows; do
+for preset in default sanitize windows web; do
     echo "=== ${preset} build ==="
     cmake --preset "${preset}" -DDEMO_WARNINGS_AS_ERRORS=ON
     cmake --build --preset "${preset}"

@@ -107,7 +107,8 @@ public:
     // lacks, which the tests that show every text of the program would catch.
     template <std::size_t N>
     Text(const char (&literal)[N]) // NOLINT(google-explicit-constructor): literals read as texts
-        : Text(FromUtf8(std::string_view(literal, std::find(literal, literal + N, '\0') - literal)))
+        : Text(FromUtf8(std::string_view(
+            literal, static_cast<std::size_t>(std::find(literal, literal + N, '\0') - literal))))
     {
     }
     // A literal checked when the program is compiled.

@@ -1,0 +1,362 @@
+// The page side of the toolkit part: builds a form's window and controls as elements of the
+// page, queues the input the C++ event loop waits for, and shows the boxes as modal dialogs.
+// Each instance of the program has its own copy of this object.
+var WebToolkit = (function () {
+    "use strict";
+    const windows = new Map(); // handle given by the C++ side -> window
+    const queue = [];          // input not yet taken by the event loop
+    let waiting = null;        // resolves the event loop's pending wait
+    let boxesOpen = 0;
+    let nextId = 0;
+    let icon = "MAINICON.ico";
+
+    // The application icon, given as the lines of an XPM picture, drawn into a data URL.
+    function setIcon(xpm) {
+        if (!xpm.length)
+            return;
+        const [width, height, count, perPixel] = xpm[0].trim().split(/\s+/).map(Number);
+        if (!(width > 0 && height > 0 && perPixel > 0))
+            return;
+        const colours = new Map();
+        for (const line of xpm.slice(1, 1 + count)) {
+            const words = line.slice(perPixel).trim().split(/\s+/);
+            const value = words[words.indexOf("c") + 1] ?? "None";
+            colours.set(line.slice(0, perPixel), value.toLowerCase() === "none" ? null : value);
+        }
+        const canvas = document.createElement("canvas");
+        canvas.width = width;
+        canvas.height = height;
+        const context = canvas.getContext("2d");
+        xpm.slice(1 + count, 1 + count + height).forEach((row, y) => {
+            for (let x = 0; x < width; ++x) {
+                const colour = colours.get(row.substr(x * perPixel, perPixel));
+                if (colour) {
+                    context.fillStyle = colour;
+                    context.fillRect(x, y, 1, 1);
+                }
+            }
+        });
+        icon = canvas.toDataURL("image/png");
+    }
+
+    const svg = (paths, size) =>
+        '<svg class="glyph" aria-hidden="true" width="' + size + '" height="' + size +
+        '" viewBox="0 0 32 32">' + paths + "</svg>";
+    const glyphs = {
+        help: svg('<circle cx="16" cy="16" r="14" fill="#2a5db0" stroke="#173a75" stroke-width="2"/>' +
+            '<path d="M11.5 12.5a4.5 4.5 0 1 1 6.5 4c-1.3.7-2 1.5-2 3v1" fill="none" stroke="#fff" stroke-width="3" stroke-linecap="round"/>' +
+            '<circle cx="16" cy="25" r="2" fill="#fff"/>', 16),
+        close: svg('<rect x="4" y="3" width="18" height="26" fill="#8a5a2b" stroke="#4d3217" stroke-width="2"/>' +
+            '<circle cx="17.5" cy="16" r="1.6" fill="#f0d060"/>' +
+            '<path d="M22 16h7m-3-3l3 3-3 3" fill="none" stroke="#b00000" stroke-width="2.5"/>', 16),
+        information: svg('<circle cx="16" cy="16" r="15" fill="#1d6fd6" stroke="#0d4a99" stroke-width="1.5"/>' +
+            '<circle cx="16" cy="8.5" r="2.4" fill="#fff"/><rect x="13.8" y="13" width="4.4" height="12.5" rx="1" fill="#fff"/>', 32),
+        warning: svg('<path d="M16 2L31 29H1z" fill="#f7c600" stroke="#8a6d00" stroke-width="1.5" stroke-linejoin="round"/>' +
+            '<rect x="14.5" y="10" width="3" height="11" fill="#000"/><circle cx="16" cy="25" r="1.8"/>', 32),
+        error: svg('<circle cx="16" cy="16" r="15" fill="#d32f2f" stroke="#8e1b1b" stroke-width="1.5"/>' +
+            '<path d="M10 10l12 12M22 10L10 22" stroke="#fff" stroke-width="3.5" stroke-linecap="round"/>', 32),
+        question: svg('<circle cx="16" cy="16" r="15" fill="#1d6fd6" stroke="#0d4a99" stroke-width="1.5"/>' +
+            '<path d="M11.5 12a4.5 4.5 0 1 1 6.5 4c-1.3.7-2 1.5-2 3v1" fill="none" stroke="#fff" stroke-width="3" stroke-linecap="round"/>' +
+            '<circle cx="16" cy="24.5" r="2" fill="#fff"/>', 32),
+    };
+    const iconNames = { information: "Information", warning: "Warnung", error: "Fehler", question: "Frage" };
+
+    function make(tag, className, id) {
+        const element = document.createElement(tag);
+        if (className)
+            element.className = className;
+        if (id)
+            element.id = id;
+        return element;
+    }
+
+    // A title bar: the caption (its id `id`-caption) and a close box outside the tab sequence.
+    function titleBar(id, caption, closeName) {
+        const bar = make("div", "titlebar");
+        const title = make("span", "caption", id + "-caption");
+        title.textContent = caption;
+        const close = make("button", "closebox");
+        close.type = "button";
+        close.tabIndex = -1;
+        close.title = "Schließen";
+        close.setAttribute("aria-label", closeName);
+        close.textContent = "\u2715";
+        bar.append(title, close);
+        return { bar, title, close };
+    }
+
+    // A caption's "&" marks the next letter as the mnemonic; "&&" is a plain "&".
+    function setCaption(element, caption) {
+        let mnemonic = null;
+        for (let i = 0; i < caption.length; ++i) {
+            if (caption[i] === "&" && i + 1 < caption.length) {
+                ++i;
+                if (caption[i] !== "&" && mnemonic === null) {
+                    mnemonic = caption[i];
+                    const u = document.createElement("u");
+                    u.className = "mnemonic";
+                    u.textContent = caption[i];
+                    element.appendChild(u);
+                    continue;
+                }
+            }
+            element.appendChild(document.createTextNode(caption[i]));
+        }
+        element.normalize();
+        return mnemonic;
+    }
+
+    function post(event) {
+        // A box is modal: the window behind it takes no input, not even a scripted click.
+        if (boxesOpen > 0)
+            return;
+        queue.push(event);
+        if (waiting) {
+            const resolve = waiting;
+            waiting = null;
+            resolve(queue.shift());
+        }
+    }
+
+    // The next input for a window that still exists.
+    function nextEvent() {
+        while (queue.length) {
+            const event = queue.shift();
+            if (windows.has(event.window))
+                return Promise.resolve(event);
+        }
+        return new Promise(resolve => { waiting = resolve; });
+    }
+
+    function createWindow(handle, caption, width, height, font, color) {
+        const element = document.createElement("section");
+        element.className = "window";
+        element.style.width = width + "px";
+        element.style.height = height + "px";
+        const id = "window" + ++nextId;
+        element.setAttribute("aria-labelledby", id + "-caption");
+        const { bar, title, close } = titleBar(id, caption, "Fenster schließen");
+        // Every text of the window is marked, so that the page's owner can measure when the
+        // window is painted (Element Timing).
+        title.setAttribute("elementtiming", "window");
+        close.addEventListener("click", () => post({ window: handle, control: -1 }));
+        const image = make("img", "icon");
+        image.alt = "";
+        image.src = icon;
+        bar.prepend(image);
+        const client = make("div", "client");
+        client.style.font = font;
+        client.style.background = color;
+        element.append(bar, client);
+        const window = { element, client, caption, controls: [], mnemonics: new Map(), tabs: [] };
+        windows.set(handle, window);
+    }
+
+    function createControl(handle, parent, kind, caption, left, top, width, height, font, color,
+        options) {
+        const window = windows.get(handle);
+        const container = parent < 0 ? window.client : window.controls[parent].inner;
+        const index = window.controls.length;
+        const id = "control" + ++nextId;
+        let element, inner;
+        if (kind === "button") {
+            element = document.createElement("button");
+            element.type = "button";
+            element.tabIndex = -1;
+            if (options.glyph)
+                element.insertAdjacentHTML("beforeend", glyphs[options.glyph]);
+            const text = document.createElement("span");
+            const mnemonic = setCaption(text, caption);
+            text.setAttribute("elementtiming", "window");
+            element.appendChild(text);
+            if (options.wordWrap)
+                element.classList.add("wrap");
+            if (mnemonic) {
+                window.mnemonics.set(mnemonic.toLowerCase(), element);
+                element.setAttribute("aria-keyshortcuts", "Alt+" + mnemonic.toUpperCase());
+            }
+            element.addEventListener("click", () => post({ window: handle, control: index }));
+        } else if (kind === "groupbox") {
+            element = document.createElement("div");
+            element.setAttribute("role", "group");
+            element.setAttribute("aria-labelledby", id + "-legend");
+            const frame = make("div", "frame");
+            const legend = make("span", "legend", id + "-legend");
+            setCaption(legend, caption);
+            legend.setAttribute("elementtiming", "window");
+            element.append(frame, legend);
+        } else if (kind === "panel" || kind === "heading") {
+            element = document.createElement("div");
+            element.classList.add("panel");
+            if (kind === "heading") {
+                element.setAttribute("role", "heading");
+                element.setAttribute("aria-level", "1");
+            }
+            setCaption(element, caption);
+            element.setAttribute("elementtiming", "window");
+        } else {
+            element = document.createElement("span");
+            element.classList.add("label");
+            setCaption(element, caption);
+            element.setAttribute("elementtiming", "window");
+        }
+        element.classList.add("control", kind);
+        element.dataset.name = options.name;
+        element.style.left = left + "px";
+        element.style.top = top + "px";
+        if (!options.autoSize) {
+            element.style.width = width + "px";
+            element.style.height = height + "px";
+        }
+        if (font)
+            element.style.font = font;
+        if (color)
+            element.style.color = color;
+        if (options.background)
+            element.style.background = options.background;
+        container.appendChild(element);
+        window.controls.push({ element, inner: inner || element });
+    }
+
+    function setTabOrder(handle, indices) {
+        const window = windows.get(handle);
+        window.tabs = indices.map(index => window.controls[index].element);
+        window.tabs.forEach(element => { element.tabIndex = 0; });
+    }
+
+    // Tab and Shift+Tab go round the window's tab sequence; Alt and a caption's marked letter
+    // press that button.
+    function onKey(window, event) {
+        if (event.key === "Tab" && !event.altKey && !event.ctrlKey && !event.metaKey) {
+            const tabs = window.tabs;
+            if (!tabs.length)
+                return;
+            event.preventDefault();
+            const at = tabs.indexOf(document.activeElement);
+            const step = event.shiftKey ? -1 : 1;
+            const next = at < 0 ? (event.shiftKey ? tabs.length - 1 : 0)
+                : (at + step + tabs.length) % tabs.length;
+            tabs[next].focus();
+            return;
+        }
+        if (event.altKey && !event.ctrlKey && !event.metaKey && event.key.length) {
+            const letter = event.code.startsWith("Key") ? event.code.slice(3).toLowerCase()
+                : event.key.toLowerCase();
+            const button = window.mnemonics.get(letter);
+            if (button) {
+                event.preventDefault();
+                button.focus();
+                button.click();
+            }
+        }
+    }
+
+    // The keyboard goes to the window that holds the focus, else to the one shown last, as on a
+    // desktop where the program's window is active; while a box is open, to the box alone.
+    document.addEventListener("keydown", event => {
+        if (boxesOpen > 0 || event.defaultPrevented)
+            return;
+        const shown = [...windows.values()].filter(w => w.element.isConnected);
+        const target = shown.find(w => w.element.contains(document.activeElement)) ?? shown.at(-1);
+        if (target)
+            onKey(target, event);
+    });
+
+    function showWindow(handle) {
+        const window = windows.get(handle);
+        document.getElementById("desktop").appendChild(window.element);
+        document.title = window.caption;
+        performance.mark("demoprogramm:window");
+        if (window.tabs.length)
+            window.tabs[0].focus();
+    }
+
+    function hideWindow(handle) {
+        const window = windows.get(handle);
+        if (window)
+            window.element.remove();
+    }
+
+    function destroyWindow(handle) {
+        hideWindow(handle);
+        windows.delete(handle);
+    }
+
+    // A modal box; resolves with the index of the button chosen. Enter presses the focused
+    // button, else the default one; Escape and the close box choose `escape`.
+    function showBox(caption, text, icon, buttons, defaultIndex, escapeIndex, copyText) {
+        const dialog = document.createElement("dialog");
+        dialog.className = "box";
+        const id = "box" + ++nextId;
+        dialog.setAttribute("aria-labelledby", id + "-caption");
+        dialog.setAttribute("aria-describedby", id + "-text");
+        const { bar, close } = titleBar(id, caption, "Schließen");
+        const body = document.createElement("div");
+        body.className = "body";
+        if (icon && glyphs[icon]) {
+            body.insertAdjacentHTML("beforeend", glyphs[icon]);
+            const glyph = body.lastChild;
+            glyph.setAttribute("role", "img");
+            glyph.removeAttribute("aria-hidden");
+            glyph.setAttribute("aria-label", iconNames[icon]);
+        }
+        const paragraph = make("p", "text", id + "-text");
+        paragraph.textContent = text;
+        body.appendChild(paragraph);
+        const row = document.createElement("div");
+        row.className = "buttons";
+        const pushButtons = buttons.map(caption => {
+            const button = document.createElement("button");
+            button.type = "button";
+            setCaption(button, caption);
+            row.appendChild(button);
+            return button;
+        });
+        dialog.append(bar, body, row);
+        document.body.appendChild(dialog);
+        ++boxesOpen;
+        return new Promise(resolve => {
+            let answered = false;
+            const answer = index => {
+                if (answered)
+                    return;
+                answered = true;
+                dialog.close();
+                dialog.remove();
+                --boxesOpen;
+                resolve(index);
+            };
+            pushButtons.forEach((button, index) =>
+                button.addEventListener("click", () => answer(index)));
+            close.addEventListener("click", () => answer(escapeIndex));
+            dialog.addEventListener("cancel", event => {
+                event.preventDefault();
+                answer(escapeIndex);
+            });
+            dialog.addEventListener("keydown", event => {
+                if (event.key === "Enter" && !(event.target instanceof HTMLButtonElement)) {
+                    event.preventDefault();
+                    answer(defaultIndex);
+                }
+            });
+            // A click beside the box, on the window behind it, or on the box's own text would
+            // move the focus to the dialog itself, and Enter would then press nothing.
+            dialog.addEventListener("mousedown", event => {
+                if (!(event.target instanceof Element) || !event.target.closest("button"))
+                    event.preventDefault();
+            });
+            dialog.addEventListener("copy", event => {
+                event.preventDefault();
+                event.clipboardData.setData("text/plain", copyText);
+            });
+            dialog.showModal();
+            pushButtons[defaultIndex].focus();
+        });
+    }
+
+    return { setIcon, createWindow, createControl, setTabOrder, showWindow, hideWindow, destroyWindow,
+        nextEvent, showBox,
+        // Whether the program waits for input: no handler runs and no box is open.
+        idle: () => waiting !== null && boxesOpen === 0 };
+})();
+Module.toolkit = WebToolkit;

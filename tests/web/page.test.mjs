@@ -1,0 +1,111 @@
+// The page itself: German, titled, its favicon the program's icon, relative paths only, so that
+// a renamed copy in any folder works and takes its title from its new name.
+import * as hooks from "node:test";
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { cp, mkdtemp, readFile, rm } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { element, facts, nextBox, readBox, serve, session, site, start } from "./support.mjs";
+
+const state = session(hooks);
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+// The program's icon as the sources draw it: the XPM picture in app/MAINICON.cpp, as RGBA.
+async function mainIcon() {
+    const source = await readFile(path.join(here, "../../app/MAINICON.cpp"), "utf8");
+    const lines = [...source.match(/\[\]\s*=\s*\{([\s\S]*?)\};/)[1].matchAll(/"((?:[^"\\]|\\.)*)"/g)]
+        .map(m => m[1]);
+    const [width, height, count, perPixel] = lines[0].split(/\s+/).map(Number);
+    const colours = new Map(lines.slice(1, 1 + count).map(line => {
+        const value = line.slice(perPixel).trim().split(/\s+/).at(-1);
+        return [line.slice(0, perPixel), value.toLowerCase() === "none" ? [0, 0, 0, 0]
+            : [1, 3, 5].map(i => parseInt(value.slice(i, i + 2), 16)).concat(255)];
+    }));
+    const pixels = [];
+    for (const row of lines.slice(1 + count, 1 + count + height))
+        for (let x = 0; x < width; ++x)
+            pixels.push(...colours.get(row.substr(x * perPixel, perPixel)));
+    return { width, height, pixels };
+}
+
+// The pixels of a picture as the browser decodes it.
+function pixelsOf(page, url) {
+    return page.evaluate(async src => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        const canvas = document.createElement("canvas");
+        canvas.width = image.naturalWidth;
+        canvas.height = image.naturalHeight;
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0);
+        const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+        // Transparent pixels carry no colour.
+        const pixels = [];
+        for (let i = 0; i < data.length; i += 4)
+            pixels.push(...(data[i + 3] === 0 ? [0, 0, 0, 0] : [data[i], data[i + 1], data[i + 2], data[i + 3]]));
+        return { width: canvas.width, height: canvas.height, pixels };
+    }, url);
+}
+
+test("the page is German, names the program, and its favicon and title-bar icon are MAINICON", async () => {
+    await start(state);
+    assert.equal(await state.page.getAttribute("html", "lang"), "de");
+    assert.match(await state.page.title(), /^Demoprogramm/);
+    const favicon = await state.page.locator('link[rel="icon"]').evaluate(l => l.href);
+    const icon = await mainIcon();
+    assert.deepEqual(await pixelsOf(state.page, favicon), icon);
+    const titleBarIcon = await state.page.locator("section.window .titlebar img").evaluate(i => i.src);
+    assert.deepEqual(await pixelsOf(state.page, titleBarIcon), icon);
+});
+
+test("the page asks only its own folder for files, all of them relative", async () => {
+    const requests = [];
+    state.page.on("request", request => requests.push(request.url()));
+    await start(state);
+    const base = state.server.url("");
+    assert.ok(requests.length > 0);
+    for (const url of requests)
+        assert.ok(url.startsWith(base) || url.startsWith("data:"), url);
+    const files = requests.filter(u => u.startsWith(base)).map(u => u.slice(base.length)).sort();
+    assert.deepEqual(files, ["Demoprogramm.html", "Demoprogramm.js", "Demoprogramm.wasm",
+        "MAINICON.ico", "fonts/DemoSans-Bold.woff2", "fonts/DemoSans-Italic.woff2",
+        "fonts/DemoSans-Regular.woff2"]);
+});
+
+// The three files renamed together in a folder deep below the server's root: the page loads
+// its own .js and .wasm, and the title rule gives the boxes' caption from the new name.
+const renamings = [
+    ["DEMO.zwei.html", "Demo"],
+    ["kursDemo.html", "kursdemo"],
+    ["Übung.html", "Übung"],
+];
+for (const [file, caption] of renamings) {
+    test(`renamed to ${file}, in a sub-folder, the boxes are captioned "${caption}"`, async () => {
+        const root = await mkdtemp(path.join(os.tmpdir(), "demoprogramm-web-"));
+        try {
+            const folder = path.join(root, "kurs", "kapitel 4");
+            const name = file.replace(/\.html$/, "");
+            await cp(site, folder, { recursive: true });
+            for (const extension of [".html", ".js", ".wasm"])
+                await cp(path.join(site, "Demoprogramm" + extension), path.join(folder, name + extension));
+            for (const extension of [".html", ".js", ".wasm"])
+                await rm(path.join(folder, "Demoprogramm" + extension));
+            const server = await serve(root);
+            try {
+                await start({ ...state, server }, `kurs/${encodeURIComponent("kapitel 4")}/${encodeURIComponent(file)}`);
+                assert.equal(await state.page.locator("section.window .caption").textContent(), facts.window.caption);
+                await element(state.page, "BtnSummeAusDrei3").click();
+                assert.equal((await readBox(state.page)).caption, caption);
+                await state.page.keyboard.press("Enter");
+                assert.equal(await nextBox(state.page), null);
+            } finally {
+                await server.close();
+            }
+        } finally {
+            await rm(root, { recursive: true, force: true });
+        }
+    });
+}

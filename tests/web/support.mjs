@@ -1,0 +1,167 @@
+// What the browser tests share: the built page served from loopback, Debian's Chromium driven
+// by playwright-core, and the facts of the window, which every suite reads from facts.json.
+import { createRequire } from "node:module";
+import { readFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { readFile } from "node:fs/promises";
+import { gzipSync } from "node:zlib";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+// playwright-core is installed into the build tree (npm ci there); an ordinary import would look
+// for it beside the sources.
+const require = createRequire(path.join(process.env.DEMO_WEB_NODE_MODULES ?? here, "node_modules", "x"));
+export const { chromium } = require("playwright-core");
+
+export const facts = JSON.parse(readFileSync(path.join(here, "facts.json"), "utf8"));
+export const site = process.env.DEMO_WEB_SITE ?? path.join(here, "../../build/web/site");
+export const outputDir = process.env.DEMO_WEB_OUTPUT ?? path.join(here, "../../build/web/tests/web");
+mkdirSync(outputDir, { recursive: true });
+
+export function informationLines() {
+    const author = process.env.DEMO_INFO_AUTHOR ?? "Das Autorenteam, 2026";
+    const contact = process.env.DEMO_INFO_CONTACT ?? "kontakt@example.org";
+    return facts.information.lines.map(line =>
+        line.replace("{author}", author).replace("{contact}", contact));
+}
+
+export function control(name) {
+    const found = facts.controls.find(c => c.name === name);
+    if (!found)
+        throw new Error("no control " + name);
+    return found;
+}
+
+// The control's place in the window's client area: its stored place plus its parents'.
+export function clientPlace(name) {
+    let { left, top } = control(name);
+    for (let c = control(name); c.parent !== facts.window.name; ) {
+        c = control(c.parent);
+        left += c.left;
+        top += c.top;
+    }
+    return { left, top };
+}
+
+const types = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript",
+    ".mjs": "text/javascript",
+    ".wasm": "application/wasm",
+    ".woff2": "font/woff2",
+    ".ico": "image/x-icon",
+    ".css": "text/css",
+};
+
+// A static file server on 127.0.0.1 for `root`, as any web server would serve the folder;
+// with `compress`, it sends what gzip makes smaller gzipped, as web servers are set up to.
+export async function serve(root = site, { compress = false } = {}) {
+    const server = createServer(async (request, response) => {
+        const url = new URL(request.url, "http://localhost");
+        const file = path.join(root, decodeURIComponent(url.pathname));
+        if (!file.startsWith(path.resolve(root))) {
+            response.writeHead(403).end();
+            return;
+        }
+        try {
+            let body = await readFile(file);
+            const headers = {
+                "content-type": types[path.extname(file)] ?? "application/octet-stream",
+                "cache-control": "no-store",
+            };
+            if (compress && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
+                const zipped = gzipSync(body, { level: 9 });
+                if (zipped.length < body.length) {
+                    body = zipped;
+                    headers["content-encoding"] = "gzip";
+                }
+            }
+            response.writeHead(200, headers);
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
+    return {
+        url: file => `http://127.0.0.1:${server.address().port}/${file}`,
+        // The browser may still hold a connection open; a closing server drops it instead of
+        // waiting for it.
+        close: () => new Promise(resolve => {
+            server.close(resolve);
+            server.closeAllConnections();
+        }),
+    };
+}
+
+export async function launch() {
+    return chromium.launch({ executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium" });
+}
+
+// A browser, a server and a fresh page for each test of a suite.
+export function session(t, { viewport = { width: 1200, height: 800 } } = {}) {
+    const state = {};
+    t.before(async () => {
+        state.server = await serve();
+        state.browser = await launch();
+    });
+    t.after(async () => {
+        await state.browser?.close();
+        await state.server?.close();
+    });
+    t.beforeEach(async () => {
+        state.context = await state.browser.newContext({ viewport });
+        state.page = await state.context.newPage();
+        state.errors = [];
+        state.page.on("pageerror", error => state.errors.push(error.message));
+        state.page.on("console", message => {
+            if (message.type() === "error")
+                state.errors.push(message.text());
+        });
+    });
+    t.afterEach(async () => {
+        await state.context?.close();
+    });
+    return state;
+}
+
+// Opens the program's page and waits until its window is painted and the program waits for input.
+export async function start(state, file = "Demoprogramm.html") {
+    await state.page.goto(state.server.url(file));
+    await waitIdle(state.page);
+    return state.page.locator("section.window");
+}
+
+export async function waitIdle(page) {
+    await page.waitForFunction(() => window.demoprogramm?.state === "running"
+        && window.demoprogramm.module.toolkit.idle());
+}
+
+export const box = page => page.locator("dialog[open]");
+export const element = (page, name) => page.locator(`[data-name="${name}"]`);
+
+// The open box as a user reads it.
+export async function readBox(page) {
+    const dialog = box(page);
+    await dialog.waitFor();
+    return dialog.evaluate(d => ({
+        caption: d.querySelector(".caption").textContent,
+        text: d.querySelector(".text").textContent,
+        buttons: [...d.querySelectorAll(".buttons button")].map(b => b.textContent),
+        icon: d.querySelector(".body [role=img]")?.getAttribute("aria-label") ?? null,
+        focused: document.activeElement?.textContent ?? null,
+    }));
+}
+
+// After an answer: the next box, or null once the program waits for input again.
+export async function nextBox(page) {
+    await page.waitForFunction(() => document.querySelector("dialog[open]")
+        || window.demoprogramm.module.toolkit.idle());
+    return (await box(page).count()) ? readBox(page) : null;
+}
+
+export function shot(name) {
+    return path.join(outputDir, name);
+}
