@@ -12,9 +12,9 @@ import { element, facts, nextBox, readBox, serve, session, site, start } from ".
 const state = session(hooks);
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-// The program's icon as the sources draw it: the XPM picture in app/MAINICON.cpp, as RGBA.
+// The program's icon as the sources draw it: the XPM picture app/MAINICON.xpm, as RGBA.
 async function mainIcon() {
-    const source = await readFile(path.join(here, "../../app/MAINICON.cpp"), "utf8");
+    const source = await readFile(path.join(here, "../../app/MAINICON.xpm"), "utf8");
     const lines = [...source.match(/\[\]\s*=\s*\{([\s\S]*?)\};/)[1].matchAll(/"((?:[^"\\]|\\.)*)"/g)]
         .map(m => m[1]);
     const [width, height, count, perPixel] = lines[0].split(/\s+/).map(Number);
