@@ -133,6 +133,14 @@ class AccessibilityTest(harness.DisplayTestCase):
         self.assertEqual(len(found), 1, f"controls named {NAMES[name]!r}")
         return found[0]
 
+    def wait_box(self, application, seen):
+        def new_box():
+            boxes = [box for box in open_boxes(application) if box not in seen]
+            return boxes[0] if boxes else None
+        box = harness.wait_until(new_box, timeout=5)
+        self.assertIsNotNone(box, "no box opened within 5 s")
+        return box
+
 
 class WindowTreeTest(AccessibilityTest):
 
@@ -193,14 +201,6 @@ class WindowTreeTest(AccessibilityTest):
 
 class PressingTest(AccessibilityTest):
 
-    def wait_box(self, application, seen):
-        def new_box():
-            boxes = [box for box in open_boxes(application) if box not in seen]
-            return boxes[0] if boxes else None
-        box = harness.wait_until(new_box, timeout=5)
-        self.assertIsNotNone(box, "no box opened within 5 s")
-        return box
-
     def check_box(self, box, caption, text, icon):
         self.assertEqual(box.name, caption, "the box's caption")
         shown = [(item.getRoleName(), item.name) for item in descendants(box) if showing(item)]
@@ -236,6 +236,48 @@ class PressingTest(AccessibilityTest):
     def test_schliessen_pressed_through_its_action_ends_the_program(self):
         program, application = start_accessible("Schliessen", self.addCleanup)
         press(self.control(main_frame(application), "BitBtnSchliessen"))
+        self.assert_exits_cleanly(program)
+
+
+def try_press(accessible):
+    """Asks for the accessible action that presses a button; a refusal is an answer too."""
+    action = accessible.queryAction()
+    names = [action.getName(index) for index in range(action.nActions)]
+    action.doAction(next(index for index, name in enumerate(names) if name in ("Press", "Click")))
+
+
+class BlockedWhileBoxOpenTest(AccessibilityTest):
+    """A screen reader's Press reaches a button without any input event, so the modality that
+    blocks input to the window does not stop it: the program itself must. While a box is open,
+    pressing any button of the main window starts nothing, "Schließen" included, neither then
+    nor once the box has closed."""
+
+    def test_pressing_the_main_windows_buttons_while_a_box_is_open_does_nothing(self):
+        program, application = start_accessible(self.id(), self.addCleanup)
+        frame = main_frame(application)
+        opener = "BtnAufRufenCbV"  # one box, "5"
+        try_press(self.control(frame, opener))
+        box = self.wait_box(application, [])
+        with harness.BoxCounter(program) as counter:
+            # The button that opened the box first, then every other one, "Schließen" last.
+            others = [name for name in facts.TAB_ORDER if name not in (opener, facts.CLOSE_BUTTON)]
+            for control in [opener, *others, facts.CLOSE_BUTTON]:
+                try_press(self.control(frame, control))
+                time.sleep(0.3)  # a box or the end the press would bring has had its chance
+                self.assertTrue(program.running(), f"pressing {control} ended the program while "
+                                "a box was open")
+                shown = open_boxes(application)
+                self.assertEqual(shown, [box], f"pressing {control} while a box was open: "
+                                 f"{len(shown)} boxes open, {[item.name for item in shown]}")
+            press(self.check_box(box, facts.BOX_CAPTION, "5", None))
+            self.assertTrue(harness.wait_until(lambda: box not in open_boxes(application), 5),
+                            "the box stayed open after its OK was pressed")
+            time.sleep(0.5)  # the only fixed wait: a late handler has had its chance
+            self.assertEqual(open_boxes(application), [], "a box opened after the box closed")
+            self.assertTrue(program.running(), "the program ended after the box closed")
+        self.assertLessEqual(counter.most_boxes, 1, "boxes on the screen at once")
+        # The window works again.
+        press(self.control(frame, facts.CLOSE_BUTTON))
         self.assert_exits_cleanly(program)
 
 

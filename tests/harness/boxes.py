@@ -173,7 +173,7 @@ class BoxCounter:
     and the root hears of the client put into it), so a box that opens and closes between two
     looks of a poll is counted too. `most_boxes` is the most windows of the program besides
     its main window that were on the screen at one time; `mapped` lists the boxes in the order
-    they appeared."""
+    they appeared, each as (window, caption), the caption as it was when the box appeared."""
 
     def __init__(self, program):
         self.pid = program.pid
@@ -181,6 +181,7 @@ class BoxCounter:
         self.dpy = Display(program.session.display)
         self.root = self.dpy.screen().root
         self.pid_atom = self.dpy.intern_atom("_NET_WM_PID")
+        self.name_atom = self.dpy.intern_atom("_NET_WM_NAME")
         self.client_of = {}  # frame -> the client window inside it
         self.pids = {}  # client window -> its process
         self.on_screen = set()  # this program's mapped children of the root, other than main
@@ -220,6 +221,14 @@ class BoxCounter:
             self.pids[window] = value.value[0]
         return self.pids[window]
 
+    def _caption(self, window):
+        try:
+            value = self.dpy.create_resource_object("window", window).get_full_property(
+                self.name_atom, X.AnyPropertyType)
+        except GONE:
+            return None
+        return bytes(value.value).decode("utf-8", errors="replace") if value else None
+
     def _owner(self, child):
         """The process of the root's child `child`: of the client in it, where it is a frame."""
         client = self.client_of.get(child)
@@ -236,7 +245,7 @@ class BoxCounter:
         if pid != self.pid or client == self.main_window:
             return
         self.on_screen.add(child)
-        self.mapped.append(client)
+        self.mapped.append((client, self._caption(client)))
         self.most_boxes = max(self.most_boxes, len(self.on_screen))
 
     def _handle(self, event):
