@@ -21,7 +21,7 @@ set(DEMO_PYTHON_COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${DEMO_PYTHONPATH}
 #     [ENVIRONMENT VAR=value...] [PROPERTIES property value...])
 # Declares a test that runs MODULE (relative to the current source folder) with DEMO_PYTHON3.
 # PROGRAM passes the harness the built program (or EXE), the folder for its pictures and logs
-# (OUT, by default the current build folder), and the information text's build settings; WRAPPER goes in front of
+# (OUT, by default the current build folder, with logs and failures under the test's NAME), and the information text's build settings; WRAPPER goes in front of
 # python3 (a Wine prefix of its own, say).
 function(demo_add_python_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "PROGRAM" "NAME;MODULE;TIMEOUT;EXE;OUT"
@@ -41,7 +41,7 @@ function(demo_add_python_test)
         if(NOT arg_OUT)
             set(arg_OUT "${CMAKE_CURRENT_BINARY_DIR}")
         endif()
-        set(program_args --exe "${arg_EXE}" --out "${arg_OUT}"
+        set(program_args --exe "${arg_EXE}" --out "${arg_OUT}" --test-name ${arg_NAME}
             # The information dialog shows these two build settings.
             "--info-author=${DEMO_INFO_AUTHOR}" "--info-contact=${DEMO_INFO_CONTACT}")
     endif()
