@@ -22,7 +22,7 @@ add_custom_target(wine_prefix ALL DEPENDS "${wine_prefix}/.initialised")
 
 # The executable as a file: a Windows program that needs no DLL beyond the system's, with its icon.
 include(PythonTest)
-demo_add_python_test(NAME windows_executable MODULE wine/check_executable.py LABELS windows
+demo_add_python_test(NAME windows_executable MODULE wine/check_executable.py LABELS wine package
     TIMEOUT 60 ARGS "${CMAKE_OBJDUMP}" $<TARGET_FILE:Demoprogramm>)
 
 # The toolkit part in-process, on a virtual display of its own in a Wine prefix of its own.
