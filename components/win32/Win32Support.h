@@ -7,7 +7,7 @@
 #include "Text.h"
 
 #include <windows.h>
-// The layer's TForm::CreateWindow and backend::CreateWindow, not the macro for CreateWindowW.
+// The part's own win32::CreateWindow, not the macro for CreateWindowW.
 #undef CreateWindow
 
 #include <memory>
@@ -40,5 +40,8 @@ using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 FontPtr MakeFont(const TFont& font);
 COLORREF ToColorRef(TColor color);
 BrushPtr MakeBrush(TColor color);
+
+// Whether `window` is the window of one of the layer's forms.
+bool IsForm(HWND window);
 
 } // namespace comp::win32
