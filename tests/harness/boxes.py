@@ -50,11 +50,13 @@ class Boxes:
         return [window for window in self.program.windows()
                 if window != self.program.main_window and self.session.viewable(window)]
 
-    def wait(self, timeout=5):
-        """Waits for the next box and for it to have the keyboard by itself."""
+    def wait(self, timeout=5, what=""):
+        """Waits for the next box (after `what`, for the report) and for it to have the
+        keyboard by itself."""
         timeout *= self.patience
         box = wait_until(self.pending, timeout)
-        self.test.assertIsNotNone(box, f"no box opened within {timeout} s")
+        self.test.assertIsNotNone(box, f"no box opened within {timeout} s"
+                                  + (f" after {what}" if what else ""))
         self.seen.add(box)
         focused = wait_until(lambda: self.session.focused_window() == box,
                              timeout=3 * self.patience)
@@ -157,7 +159,7 @@ class Boxes:
         answers it with the next of `answers` (an iterator); returns how each was answered."""
         used = []
         for number, box_fact in enumerate(expected, 1):
-            box = self.wait(timeout)
+            box = self.wait(timeout, f"{what} (box {number} of {len(expected)})")
             self.test.assertEqual(self.session.window_name(box), box_fact.caption,
                                   f"caption of box {number} of {len(expected)} after {what}")
             how = next(answers)
