@@ -75,10 +75,13 @@ class Boxes:
         self.session.set_clipboard(marker)
         if not wait_until(lambda: self.session.clipboard() == marker, timeout=3):
             raise RuntimeError("could not put a marker on the clipboard")
-        self.session.key("ctrl+c")
-        if not wait_until(lambda: self.session.clipboard() != marker, timeout=3 * self.patience):
-            return None
-        return parse_copied_box(self.session.clipboard())
+        # A box that has just taken the focus may not take keys yet (Wine's, on a busy machine);
+        # Ctrl+C only copies, so it is pressed again until something comes.
+        for _ in range(3):
+            self.session.key("ctrl+c")
+            if wait_until(lambda: self.session.clipboard() != marker, timeout=self.patience):
+                return parse_copied_box(self.session.clipboard())
+        return None
 
     def copied(self, box):
         """As copy(), failing the test where the box gave no such text."""
