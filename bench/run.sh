@@ -17,8 +17,9 @@ done
 scripts/install-deps.sh --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-python3 bench/bench.py --build build-bench --results build-bench/RESULTS.table.md \
-    --raw build-bench/bench-runs.json --command "bench/run.sh ${options[*]}" "${options[@]}"
+PYTHONPATH=tests /usr/bin/python3 bench/bench.py --build build-bench \
+    --results build-bench/RESULTS.table.md --raw build-bench/bench-runs.json \
+    --command "bench/run.sh ${options[*]}" "${options[@]}"
 {
     echo "# Benchmark results"
     echo

@@ -7,17 +7,14 @@ fontconfig's sans-serif is Liberation Mono, and every box would be monospaced.""
 
 import os
 import shutil
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "..", "..", "tests", "e2e"))
+import harness
 
-import e2e_support as e2e  # noqa: E402
-import package_support as support  # noqa: E402
-from package_support import Options  # noqa: E402
+import package_support as support
+from package_support import Options
 # The display and the program logs are the clean-root test's own.
-from test_package import clean_root, setUpModule, tearDownModule, the_deb  # noqa: E402, F401
+from test_package import clean_root, setUpModule, tearDownModule, the_deb  # noqa: F401
 
 FONT_SUFFIXES = (".ttf", ".otf", ".pfb", ".pcf.gz")
 # The box the first demonstration opens, and its text.
@@ -44,7 +41,7 @@ def font_setup(folder, fonts):
     return {"FONTCONFIG_FILE": config}
 
 
-class BoxFontOnAMinimalSystem(e2e.DisplayTestCase):
+class BoxFontOnAMinimalSystem(harness.DisplayTestCase):
 
     @classmethod
     def setUpClass(cls):
@@ -72,16 +69,13 @@ class BoxFontOnAMinimalSystem(e2e.DisplayTestCase):
     def box_pixels(self, env, name):
         """The client area of the first box of BUTTON, drawn by the installed program in the
         font set-up `env`."""
-        program = e2e.Program(self.session, self.program, f"fonts-{name}", env=env)
-        self.addCleanup(program.kill)
-        program.wait_main_window()
-        geometry = e2e.form_geometry()
-        program.click_client(*e2e.centre_of(geometry[BUTTON]))
-        box = e2e.Boxes(self, program).wait()
+        program = self.start_shown(self.program, f"fonts-{name}", env=env)
+        program.click_control(BUTTON)
+        box = harness.Boxes(self, program).wait()
         self.session.park_pointer()
         rect = self.session.client_rect(box)
         pixels = self.session.pixels(rect)
-        self.session.screenshot(os.path.join(e2e.Options.out, f"box-{name}.png"))
+        self.session.screenshot(os.path.join(self.options.out, f"box-{name}.png"))
         program.kill()
         return rect[2:], pixels
 

@@ -21,16 +21,14 @@ add_custom_command(
 add_custom_target(wine_prefix ALL DEPENDS "${wine_prefix}/.initialised")
 
 # The executable as a file: a Windows program that needs no DLL beyond the system's, with its icon.
-add_test(NAME windows_executable
-    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_LIST_DIR}/check_executable.py"
-        "${CMAKE_OBJDUMP}" $<TARGET_FILE:Demoprogramm>)
-set_tests_properties(windows_executable PROPERTIES LABELS "wine;package")
-# Its icon and version resources read back with Debian's pefile (in Debian's own python3).
-add_test(NAME windows_exe_resources
-    COMMAND /usr/bin/python3 "${CMAKE_CURRENT_LIST_DIR}/test_exe_resources.py"
-        --exe $<TARGET_FILE:Demoprogramm> --xpm "${PROJECT_SOURCE_DIR}/app/MAINICON.xpm"
+include(PythonTest)
+demo_add_python_test(NAME windows_executable MODULE wine/check_executable.py LABELS wine package
+    TIMEOUT 60 ARGS "${CMAKE_OBJDUMP}" $<TARGET_FILE:Demoprogramm>)
+# Its icon and version resources read back with Debian's pefile.
+demo_add_python_test(NAME windows_exe_resources MODULE wine/test_exe_resources.py
+    LABELS wine package TIMEOUT 60
+    ARGS --exe $<TARGET_FILE:Demoprogramm> --xpm "${PROJECT_SOURCE_DIR}/app/MAINICON.xpm"
         --version "${PROJECT_VERSION}")
-set_tests_properties(windows_exe_resources PROPERTIES LABELS "wine;package")
 
 # The toolkit part in-process, on a virtual display of its own in a Wine prefix of its own.
 add_executable(Win32Tests "${CMAKE_CURRENT_LIST_DIR}/Win32Test.cpp"
