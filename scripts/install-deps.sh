@@ -37,6 +37,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(lintian python3-pefile)
     # A minimal Debian root in which the build packages alone must build the program.
     packages+=(debootstrap)
+    # The format gate over the C++ sources.
+    packages+=(clang-format)
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. First the README's first command is run in a minimal
+# Builds everything and runs every test. First the C++ sources must pass the format gate
+# (scripts/check-format.sh), and the README's first command is run in a minimal
 # Debian 12 root with only the build packages (scripts/check-fresh-build.sh). Then the suite —
 # unit tests, the in-process GUI tests on Qt's offscreen platform and the end-to-end tests,
 # which start their own virtual X displays — runs in the ordinary debug build (build/default)
@@ -9,6 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
+echo "=== format of the C++ sources ==="
+scripts/check-format.sh
 echo "=== the README's first command in a minimal Debian 12 root ==="
 scripts/check-fresh-build.sh
 for preset in default sanitize windows web; do
