@@ -25,7 +25,9 @@ std::string ProgramName(const Toolkit* toolkit) noexcept
 }
 
 // What a form's window reports, weighed against the application's one rule: one handler at a
-// time, so nothing starts and nothing closes while a box is open.
+// time, so nothing starts and nothing closes while a box is open. Once the application has been
+// told to end, a click the toolkit still had queued (typed or clicked just before the window
+// closed) starts nothing either: its handler would show boxes that the ending loop takes down.
 class ApplicationEvents final : public FormEvents {
 public:
     ApplicationEvents(TApplication& application, TForm& form)
@@ -36,13 +38,13 @@ public:
 
     bool Click(TButton& button) override
     {
-        if (application_.BoxOpen())
+        if (!MayClick())
             return false;
         application_.Dispatch([&button] { button.Click(); });
         return true;
     }
 
-    bool MayClick() const override { return !application_.BoxOpen(); }
+    bool MayClick() const override { return !application_.BoxOpen() && !application_.Terminated(); }
     bool MayClose() const override { return !application_.BoxOpen(); }
 
     void Closed() override

@@ -66,6 +66,21 @@ TEST_P(OneHandlerAtATime, NothingStartsOrClosesWhileTheButtonsBoxesAreOpen)
 INSTANTIATE_TEST_SUITE_P(MainWindow, OneHandlerAtATime, ::testing::ValuesIn(facts::kDemonstrations),
     [](const auto& test) { return std::string(test.param.button); });
 
+// Alt+S and a click typed right after it: the window closes first, and the click the toolkit
+// still had queued must not start a handler in a program that is ending.
+class OnceTheApplicationEnds : public OneHandlerAtATime { };
+
+TEST_F(OnceTheApplicationEnds, NoQueuedClickStartsAHandler)
+{
+    app.Terminate();
+    for (const facts::Control& control : facts::kControls) {
+        if (control.handler) {
+            EXPECT_FALSE(WindowOf(*form).Click(control.name)) << control.name;
+        }
+    }
+    EXPECT_TRUE(presenter->Boxes.empty());
+}
+
 class WhileAnErrorBoxIsOpen : public OneHandlerAtATime { };
 
 TEST_F(WhileAnErrorBoxIsOpen, NothingStartsOrClosesEither)
