@@ -3,14 +3,13 @@
 #include "Dialogs.h"
 #include "QtSupport.h"
 #include "Resources.h"
+#include "StandardStreams.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 namespace comp::backend {
@@ -41,23 +40,17 @@ void ToolkitDeleter::operator()(Toolkit* toolkit) const noexcept
 
 namespace {
 
-// Installed while Qt starts. When no platform can start, Qt reports a fatal error and would
-// abort the process; this ends it with one clear line and exit code 1 instead. Qt's own
-// warnings from the platform plugin say the same at more length, so they are left out.
-void StartupMessageHandler(
-    QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Installed while Qt starts, with stderr muted (see StderrMuted). When no platform can start, Qt
+// reports a fatal error and would abort the process; this ends it with one clear line and exit
+// code 1 instead. Qt's other messages meanwhile are about the tries that led to the platform
+// that started, or to none, and are left out like the libraries' own.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&)
 {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr,
-            "%s: Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n",
-            ExecutablePath().filename().c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+    if (type != QtFatalMsg)
         return;
-    std::fprintf(
-        stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    qt::StderrMuted::WriteToRealStderr(ExecutablePath().filename().string()
+        + ": Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
+    std::_Exit(1);
 }
 
 } // namespace
@@ -71,9 +64,14 @@ std::filesystem::path ExecutablePath()
 
 ToolkitPtr StartToolkit(const std::string& programName)
 {
-    const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
-    ToolkitPtr toolkit(new Toolkit(programName));
-    qInstallMessageHandler(previous);
+    qt::OpenClosedStandardStreams();
+    ToolkitPtr toolkit;
+    {
+        const qt::StderrMuted muted;
+        const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+        toolkit.reset(new Toolkit(programName));
+        qInstallMessageHandler(previous);
+    }
 
     QApplication& application = toolkit->Application();
     // Closing the main form ends the application; that is the layer's decision, not Qt's.
