@@ -59,7 +59,7 @@ public:
             const QMargins margins = window_.windowHandle()->frameMargins();
             extents = { margins.left(), margins.right(), margins.top(), margins.bottom() };
         }
-        const QSize client = WantedClient(extents.Size(), ratio);
+        const QSize client = WantedClient(extents.Size(), ratio, Scaled(window_.size(), ratio));
         const QPoint outerTopLeft = PlacedTopLeft(client + extents.Size(), ratio);
         // Qt places the client, in device-independent pixels; the window manager puts the frame
         // around it where the client stands.
@@ -178,13 +178,14 @@ private:
         return QPoint(qRound(point.x() * ratio), qRound(point.y() * ratio));
     }
 
-    // The client size that gives the wanted outer size with a frame `extra` wider and higher.
-    QSize WantedClient(QSize extra, qreal ratio) const
+    // The client size that gives the wanted outer size with a frame `extra` wider and higher;
+    // without a wanted outer size, the client's size `client` stays.
+    QSize WantedClient(QSize extra, qreal ratio, QSize client) const
     {
         // Qt sizes a window in whole device-independent pixels; a frame of an odd number of
         // device pixels leaves the outer size one off at scale 2.
         return outerSize_ ? Scaled(Scaled(Scaled(*outerSize_, ratio) - extra, 1 / ratio), ratio)
-                          : Scaled(window_.size(), ratio);
+                          : client;
     }
 
     // The outer top-left corner that centres a window of `outer` size on the screen. A window
@@ -224,7 +225,8 @@ private:
         }
         const qreal ratio = window_.devicePixelRatioF();
         const QSize extra = x11->outer.size() - x11->client.size();
-        const QSize wantedClient = WantedClient(extra, ratio);
+        // Qt may still be catching up with the server here, so what the server has is the truth.
+        const QSize wantedClient = WantedClient(extra, ratio, x11->client.size());
         const QPoint wantedTopLeft = PlacedTopLeft(wantedClient + extra, ratio);
         if (x11->client.size() == wantedClient && x11->outer.topLeft() == wantedTopLeft) {
             if (managed_)

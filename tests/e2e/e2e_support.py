@@ -275,6 +275,12 @@ class XSession:
     def window_name(self, window):
         return self.x("xdotool", "getwindowname", str(window), check=False).rstrip("\n")
 
+    def text_property(self, window, name):
+        """A text property of `window` as xprop reads it: None when it is not set."""
+        output = self.x("xprop", "-id", str(window), name, check=False).rstrip("\n")
+        match = re.fullmatch(r'[^=]*\) = (?:"(.*)")?', output)
+        return (match.group(1) or "") if match else None
+
     def search_by_caption(self, caption, visible=True):
         """Windows with exactly this caption, as xdotool finds them; with `visible` only those
         on the screen."""

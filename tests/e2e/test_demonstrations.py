@@ -130,22 +130,38 @@ class ModalityTest(e2e.DisplayTestCase):
 
 class ProgramNameTest(e2e.DisplayTestCase):
 
-    def test_boxes_are_captioned_after_the_executable(self):
-        folder = tempfile.mkdtemp(prefix="e2e-name-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        copy = os.path.join(folder, "DEMOPROGRAMM.EXE")
-        shutil.copy2(e2e.Options.exe, copy)
+    # The executable's file name and the caption of its boxes: cut at the first dot, only the
+    # first letter left in capitals; a name that begins with a dot gives the empty caption.
+    NAMES = {
+        "DEMOPROGRAMM.EXE": "Demoprogramm",
+        ".hidden": "",
+        "...": "",
+    }
 
-        program = self.start_shown(exe=copy)
-        boxes = e2e.Boxes(self, program)
-        program.click_client(*e2e.centre_of(GEOMETRY["BtnSummeAusDrei2"]))
-        box = boxes.wait()
-        self.assertEqual(session.window_name(box), "Demoprogramm")
-        self.assertEqual(boxes.copied(box), ["Demoprogramm", "17", "OK"])
-        boxes.answer(box, "Escape")
-        e2e.wait_until(lambda: session.focused_window() == program.main_window, timeout=3)
-        session.key("alt+s")
-        self.assert_exits_cleanly(program)
+    def test_boxes_are_captioned_after_the_executable(self):
+        for name, caption in self.NAMES.items():
+            with self.subTest(name=name):
+                folder = tempfile.mkdtemp(prefix="e2e-name-")
+                self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+                copy = os.path.join(folder, name)
+                shutil.copy2(e2e.Options.exe, copy)
+
+                program = self.start_shown(exe=copy, name=name.replace(".", "dot"))
+                boxes = e2e.Boxes(self, program)
+                program.click_client(*e2e.centre_of(GEOMETRY["BtnSummeAusDrei2"]))
+                box = boxes.wait()
+                # What window managers, task lists and screen readers read.
+                self.assertEqual(session.window_name(box), caption)
+                if not e2e.windows_program():
+                    for property_name in ("WM_NAME", "_NET_WM_NAME"):
+                        self.assertEqual(session.text_property(box, property_name), caption,
+                                         property_name)
+                self.assertEqual(boxes.copied(box), [caption, "17", "OK"])
+                boxes.answer(box, "Escape")
+                e2e.wait_until(lambda: session.focused_window() == program.main_window,
+                               timeout=3)
+                session.key("alt+s")
+                self.assert_exits_cleanly(program)
 
 
 if __name__ == "__main__":
