@@ -140,6 +140,8 @@ class ProgramNameTest(e2e.DisplayTestCase):
 
     def test_boxes_are_captioned_after_the_executable(self):
         for name, caption in self.NAMES.items():
+            if name == "..." and e2e.windows_program():
+                continue  # not a file name Windows allows
             with self.subTest(name=name):
                 folder = tempfile.mkdtemp(prefix="e2e-name-")
                 self.addCleanup(shutil.rmtree, folder, ignore_errors=True)

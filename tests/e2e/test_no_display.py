@@ -77,12 +77,16 @@ class NoDisplayTest(unittest.TestCase):
             "missing Wayland socket and X display": (unused_display(), missing_socket),
             "Wayland session without DISPLAY": (None, {"XDG_SESSION_TYPE": "wayland"}),
         }
+        if e2e.windows_program():
+            # Under Wine it is Wine's own X driver, not the program, that meets the server and
+            # has Xlib report the refusal.
+            del cases["X server that wants a cookie"]
         for case, (display, extra) in cases.items():
             with self.subTest(case=case), tempfile.TemporaryDirectory() as folder:
                 env = e2e.program_environment(display)
-                env.update(extra, XDG_RUNTIME_DIR=folder, HOME=folder)
                 # No cookie from whoever runs the tests.
-                env["XAUTHORITY"] = os.path.join(folder, "no-such-file")
+                env.update(extra, XDG_RUNTIME_DIR=folder,
+                           XAUTHORITY=os.path.join(folder, "no-such-file"))
                 os.chmod(folder, 0o700)
                 result = subprocess.run(e2e.command(e2e.Options.exe), env=env, cwd=folder,
                                         stdin=subprocess.DEVNULL, capture_output=True,
