@@ -2,13 +2,12 @@
 
 import os
 import re
-import select
+import shutil
 import subprocess
 import tempfile
-import time
-import unittest
 
-import e2e_support as e2e
+import harness
+from harness.xsession import read_line, stop_process
 
 
 def unused_display():
@@ -26,7 +25,8 @@ def unused_display():
 
 
 class ServerWithCookie:
-    """An X server that lets in only clients with its cookie, which the program is not given."""
+    """An X server that lets in only clients with its cookie, which the program is not given:
+    Xlib then reports the refusal on stderr by itself."""
 
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="e2e-cookie-")
@@ -34,63 +34,77 @@ class ServerWithCookie:
         subprocess.run(["xauth", "-f", authority, "add", ":0", "MIT-MAGIC-COOKIE-1",
                         os.urandom(16).hex()], check=True, capture_output=True, timeout=10)
         read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-auth", authority, "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        with os.fdopen(read_end, "rb", buffering=0) as pipe:
-            while not number.endswith(b"\n") and time.monotonic() < deadline:
-                if select.select([pipe], [], [], max(deadline - time.monotonic(), 0))[0]:
-                    chunk = pipe.read(16)
-                    if not chunk:
-                        break
-                    number += chunk
-        if not number.endswith(b"\n"):
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-auth", authority, "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        finally:
+            os.close(write_end)
+        try:
+            self.display = ":" + read_line(read_end, 15, "Xvfb did not report a display number")
+        except BaseException:
             self.close()
-            raise RuntimeError("Xvfb did not report a display number")
-        self.display = ":" + number.decode().strip()
+            raise
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(timeout=10)
-        subprocess.run(["rm", "-rf", self.folder], check=False)
+        stop_process(self.process)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
-class NoDisplayTest(unittest.TestCase):
+server_with_cookie = None
+
+
+def setUpModule():
+    global server_with_cookie
+    server_with_cookie = ServerWithCookie()
+
+
+def tearDownModule():
+    if server_with_cookie:
+        server_with_cookie.close()
+
+
+# Qt tries Wayland first where the session says it is one, and libwayland, like Xlib, reports
+# a failed try on stderr by itself; none of that may come out.
+MISSING_SOCKET = {"WAYLAND_DISPLAY": "wayland-that-does-not-exist"}
+
+# Each case: the DISPLAY the program gets (a function that finds one, or None for none) and
+# further environment variables (a value of None leaves the variable out).
+CASES = {
+    "display that does not exist": (unused_display, {}),
+    "DISPLAY not set": (None, {}),
+    "X server that wants a cookie": (lambda: server_with_cookie.display, {}),
+    "WAYLAND_DISPLAY names a missing socket": (None, MISSING_SOCKET),
+    "missing Wayland socket and X display": (unused_display, MISSING_SOCKET),
+    "Wayland session without DISPLAY": (None, {"XDG_SESSION_TYPE": "wayland"}),
+}
+# Under Wine it is Wine's own X driver, not the program, that meets the server and has Xlib
+# report the refusal.
+LINUX_ONLY = {"X server that wants a cookie"}
+
+
+class NoDisplayTest(harness.DisplayTestCase):
 
     def test_one_line_on_stderr_and_exit_code_1(self):
-        server = ServerWithCookie()
-        self.addCleanup(server.close)
-        # Each case: the display, and what else the environment holds. Qt tries Wayland first
-        # where the session says it is one, and both Xlib and libwayland report a failed try on
-        # stderr themselves; none of that may come out.
-        missing_socket = {"WAYLAND_DISPLAY": "wayland-that-does-not-exist"}
-        cases = {
-            "display that does not exist": (unused_display(), {}),
-            "DISPLAY not set": (None, {}),
-            "X server that wants a cookie": (server.display, {}),
-            "WAYLAND_DISPLAY names a missing socket": (None, missing_socket),
-            "missing Wayland socket and X display": (unused_display(), missing_socket),
-            "Wayland session without DISPLAY": (None, {"XDG_SESSION_TYPE": "wayland"}),
-        }
-        if e2e.windows_program():
-            # Under Wine it is Wine's own X driver, not the program, that meets the server and
-            # has Xlib report the refusal.
-            del cases["X server that wants a cookie"]
-        for case, (display, extra) in cases.items():
+        windows = harness.wine.is_windows_program(self.options.exe)
+        for case, (display, extra) in CASES.items():
+            if windows and case in LINUX_ONLY:
+                continue
             with self.subTest(case=case), tempfile.TemporaryDirectory() as folder:
-                env = e2e.program_environment(display)
+                env = harness.program_environment(display() if display else None)
+                env["XDG_RUNTIME_DIR"] = folder
                 # No cookie from whoever runs the tests.
-                env.update(extra, XDG_RUNTIME_DIR=folder,
-                           XAUTHORITY=os.path.join(folder, "no-such-file"))
+                env["XAUTHORITY"] = os.path.join(folder, "no-such-file")
                 os.chmod(folder, 0o700)
-                result = subprocess.run(e2e.command(e2e.Options.exe), env=env, cwd=folder,
-                                        stdin=subprocess.DEVNULL, capture_output=True,
-                                        timeout=30)
+                for name, value in extra.items():
+                    if value is None:
+                        env.pop(name, None)
+                    else:
+                        env[name] = value
+                result = subprocess.run([*self.options.launcher, self.options.exe], env=env,
+                                        cwd=folder, stdin=subprocess.DEVNULL,
+                                        capture_output=True, timeout=30)
                 stderr = result.stderr.decode(errors="replace")
                 # A negative code would be a signal, an abort with a core dump for instance.
                 self.assertEqual(result.returncode, 1, "exit code; stderr: " + stderr)
@@ -101,4 +115,4 @@ class NoDisplayTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e.main()
+    harness.main()

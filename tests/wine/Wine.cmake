@@ -21,9 +21,9 @@ add_custom_command(
 add_custom_target(wine_prefix ALL DEPENDS "${wine_prefix}/.initialised")
 
 # The executable as a file: a Windows program that needs no DLL beyond the system's, with its icon.
-add_test(NAME windows_executable
-    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_LIST_DIR}/check_executable.py"
-        "${CMAKE_OBJDUMP}" $<TARGET_FILE:Demoprogramm>)
+include(PythonTest)
+demo_add_python_test(NAME windows_executable MODULE wine/check_executable.py LABELS windows
+    TIMEOUT 60 ARGS "${CMAKE_OBJDUMP}" $<TARGET_FILE:Demoprogramm>)
 
 # The toolkit part in-process, on a virtual display of its own in a Wine prefix of its own.
 add_executable(Win32Tests "${CMAKE_CURRENT_LIST_DIR}/Win32Test.cpp" $<TARGET_OBJECTS:app_resources>)
