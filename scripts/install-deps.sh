@@ -20,6 +20,8 @@ if [[ "${1:-}" == "--test" ]]; then
         python3-pyatspi gir1.2-atspi-2.0)
     # The Windows program: the MinGW-w64 cross compiler, and Wine with its fonts to run it under.
     packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
+    # Qt's Wayland platform, which the program must try and leave quietly where no Wayland is.
+    packages+=(qt6-wayland)
 fi
 
 missing=()
