@@ -1,0 +1,101 @@
+// The toolkit on Qt: starting Qt, its event loop, and the application icon.
+#include "QtToolkit.h"
+#include "QtSupport.h"
+#include "StandardStreams.h"
+
+#include "MessagePresenter.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+
+namespace comp::qt {
+
+namespace {
+
+std::filesystem::path RunningExecutable()
+{
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path {} : path;
+}
+
+// Installed while Qt starts, with stderr muted (see StderrMuted). When no platform can start, Qt
+// reports a fatal error and would abort the process; this ends it with one clear line and exit
+// code 1 instead. Qt's other messages meanwhile are about the tries that led to the platform
+// that started, or to none, and are left out like the libraries' own.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type != QtFatalMsg)
+        return;
+    StderrMuted::WriteToRealStderr(RunningExecutable().filename().string()
+        + ": Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
+    std::_Exit(1);
+}
+
+class QtToolkit final : public Toolkit {
+public:
+    explicit QtToolkit(IconImage icon)
+        : icon_(icon)
+    {
+    }
+
+    std::filesystem::path ExecutablePath() const override { return RunningExecutable(); }
+
+    void Start(const std::string& programName) override
+    {
+        if (application_)
+            return;
+        programName_ = programName;
+        argv_[0] = programName_.data();
+        OpenClosedStandardStreams();
+        {
+            const StderrMuted muted;
+            const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+            // Qt would otherwise take options such as -platform or -style from the command line.
+            application_.emplace(argc_, argv_);
+            qInstallMessageHandler(previous);
+        }
+
+        // Closing the main form ends the application; that is the layer's decision, not Qt's.
+        application_->setQuitOnLastWindowClosed(false);
+        if (!icon_.Xpm.empty())
+            QApplication::setWindowIcon(QIcon(QPixmap(icon_.Xpm.data())));
+        InstallAccessibility();
+        // The fonts of the descriptions are those of another desktop; these are their nearest
+        // installed relatives, Liberation Sans being metric-compatible with Arial.
+        const QStringList sansSerif { "Liberation Sans", "Arimo", "DejaVu Sans" };
+        QFont::insertSubstitutions("MS Sans Serif", sansSerif);
+        QFont::insertSubstitutions("Arial", sansSerif);
+    }
+
+    void RunEventLoop() override { application_->exec(); }
+    void QuitEventLoop() override { application_->exit(0); }
+
+    std::unique_ptr<MessagePresenter> CreatePresenter() override { return qt::CreatePresenter(); }
+
+    std::unique_ptr<NativeWindow> CreateForm(const TForm& form, FormEvents& events) override
+    {
+        return CreateWindow(form, events);
+    }
+
+private:
+    IconImage icon_;
+    std::string programName_;
+    int argc_ = 1;
+    char* argv_[2] = { nullptr, nullptr };
+    std::optional<QApplication> application_;
+};
+
+} // namespace
+
+std::unique_ptr<Toolkit> CreateToolkit(IconImage icon)
+{
+    return std::make_unique<QtToolkit>(icon);
+}
+
+} // namespace comp::qt
