@@ -68,6 +68,7 @@ public:
         window_.setGeometry(
             QRect(corner + (clientTopLeft - corner) / ratio, Scaled(client, 1 / ratio)));
         corrections_ = 0;
+        corrected_.reset();
         watched_.start();
         if (x11_ && !watching_) {
             watching_ = true;
@@ -236,11 +237,16 @@ private:
             Leave();
             return;
         }
-        if (corrections_ >= kMostCorrections) {
+        // Changed since the last correction, but not as asked: the user (or a tool of theirs)
+        // moved or resized it, and that stands.
+        const bool movedByOthers
+            = corrected_ && (x11->outer != corrected_->outer || x11->client != corrected_->client);
+        if (movedByOthers || corrections_ >= kMostCorrections) {
             Leave();
             return;
         }
         ++corrections_;
+        corrected_ = x11;
         if (managed_) {
             x11::RequestFrameGeometry(window_, wantedTopLeft, wantedClient);
         } else {
@@ -270,6 +276,8 @@ private:
     bool managed_ = false;
     bool watching_ = false;
     int corrections_ = 0;
+    // The window as it was when the last correction was asked for.
+    std::optional<x11::Frame> corrected_;
 };
 
 } // namespace

@@ -217,7 +217,14 @@ class PlacementTest(harness.DisplayTestCase):
                 else:
                     program = self.launch_on(session, case)
                 window = main_window(session, program)
-                time.sleep(0.3)
+                mapped = time.monotonic()
+                # The act comes once the window first stands where the program puts it, and
+                # at the earliest 0.3 s after it appeared.
+                width, height = OUTER_SIZE
+                centred = ((session.width - width) // 2, (session.height - height) // 2,
+                           width, height)
+                harness.wait_until(lambda: session.outer_rect(window) == centred, timeout=10)
+                time.sleep(max(0.0, mapped + 0.3 - time.monotonic()))
                 before = session.client_rect(window)
                 # As xdotool's windowmove and windowsize do: a request of the client's own,
                 # which a window manager carries out for it.
@@ -227,10 +234,16 @@ class PlacementTest(harness.DisplayTestCase):
                 else:
                     native.configure(width=880, height=740)
                 session.dpy.sync()
-                changed = harness.wait_until(
-                    lambda: session.client_rect(window) != before, timeout=5)
-                self.assertTrue(changed, f"the {act} did not happen")
-                after = session.client_rect(window)
+                # The window manager may get there in steps: the act is done when the window
+                # has changed and holds still for two looks.
+                looks = [before]
+
+                def done():
+                    looks.append(session.client_rect(window))
+                    return looks[-1] != before and looks[-1] == looks[-2]
+                self.assertTrue(harness.wait_until(done, timeout=5, interval=0.1),
+                                f"the {act} did not happen")
+                after = looks[-1]
                 if act == "resize":
                     self.assertEqual(after[2:], (880, 740))
                 # The program's own placement would come back within this time.
