@@ -27,7 +27,7 @@ class Options:
     info_author: str | None = None  # the build's author and contact, which the
     info_contact: str | None = None  # information text shows
     launcher: list = dataclasses.field(default_factory=list)  # such as ["wine"]
-    module: str = "test"  # names the folders of this module's logs and failures
+    module: str = "test"  # names the folders of this test's logs and failures
 
     @property
     def logs(self):
@@ -55,6 +55,9 @@ def parse_options(argv=None):
     parser.add_argument("--launcher", type=shlex.split,
                         default=shlex.split(env.get("DEMOPROGRAMM_LAUNCHER", "")))
     argv = sys.argv if argv is None else argv
+    # Names the folders of logs and failures: the CTest test's name, where one module serves
+    # two tests, or else the module's.
+    parser.add_argument("--test-name", default=os.path.splitext(os.path.basename(argv[0]))[0])
     known, rest = parser.parse_known_args(argv[1:])
     if not known.exe or not os.access(known.exe, os.X_OK):
         sys.exit(f"no executable program given (--exe or DEMOPROGRAMM_EXE): {known.exe!r}")
@@ -62,7 +65,7 @@ def parse_options(argv=None):
                       out=os.path.abspath(known.out or tempfile.mkdtemp(prefix="e2e-out-")),
                       info_author=known.info_author, info_contact=known.info_contact,
                       launcher=known.launcher,
-                      module=os.path.splitext(os.path.basename(argv[0]))[0])
+                      module=known.test_name)
     return options, rest
 
 

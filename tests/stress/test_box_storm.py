@@ -13,11 +13,12 @@ after STORM_SECONDS whatever the count."""
 
 import collections
 import os
-import random
 import sys
 import time
 
 import harness
+from harness import storm
+from harness.storm import inner_point
 from harness.facts import CLOSE_BUTTON, GEOMETRY, INFORMATION_BUTTON
 
 ACTIONS = int(os.environ.get("STRESS_ACTIONS", "2500"))
@@ -34,19 +35,10 @@ CONTROLS = [name for name in GEOMETRY if name != CLOSE_BUTTON]
 KEYS = {"Return": 4, "space": 3, "Escape": 3, "alt+i": 1}
 
 
-def inner_point(rng, rect, margin=0.2):
-    left, top, width, height = rect
-    return (left + int(width * rng.uniform(margin, 1 - margin)),
-            top + int(height * rng.uniform(margin, 1 - margin)))
-
-
 class BoxStormTest(harness.DisplayTestCase):
 
     def test_never_two_boxes_at_once(self):
-        seed = int(os.environ.get("STRESS_SEED") or random.SystemRandom().randrange(2 ** 32))
-        print(f"\nbox storm: seed {seed} (STRESS_SEED={seed} repeats it), up to {ACTIONS} "
-              f"actions", file=sys.stderr, flush=True)
-        rng = random.Random(seed)
+        seed, rng = storm.seeded("box storm", ACTIONS)
         keys, weights = zip(*KEYS.items())
         program = self.start_shown()
         boxes = harness.Boxes(self, program)
@@ -69,7 +61,7 @@ class BoxStormTest(harness.DisplayTestCase):
                 time.sleep(rng.uniform(0, 0.02))
                 if counter.most_boxes > 1 or not program.running():
                     break
-            storm = time.monotonic() - started
+            took = time.monotonic() - started
             # Every box that is still to come is answered, one at a time.
             for _ in range(200):
                 shown = harness.wait_until(lambda: boxes.open() or not program.running(), 1.5)
@@ -77,7 +69,7 @@ class BoxStormTest(harness.DisplayTestCase):
                     break
                 self.session.key("Escape")
                 boxes.gone(shown[-1])
-        print(f"box storm: {number} actions in {storm:.0f} s, {len(counter.mapped)} boxes; "
+        print(f"box storm: {number} actions in {took:.0f} s, {len(counter.mapped)} boxes; "
               + ", ".join(f"{what} {count}" for what, count in sorted(done.items())),
               file=sys.stderr, flush=True)
 

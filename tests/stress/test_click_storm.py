@@ -11,11 +11,12 @@ STRESS_ACTIONS=<n> shortens one by hand."""
 import collections
 import itertools
 import os
-import random
 import sys
 import time
 
 import harness
+from harness import storm
+from harness.storm import inner_point
 from harness.facts import BOXES_OF, CLOSE_BUTTON, GEOMETRY, INFORMATION_BUTTON, TAB_ORDER
 
 ACTIONS = int(os.environ.get("STRESS_ACTIONS", "1000"))
@@ -25,12 +26,6 @@ MEMORY_TOLERANCE = 0.05
 CHECK_MEMORY = os.environ.get("STRESS_CHECK_MEMORY", "1") != "0"
 
 setUpModule, tearDownModule = harness.display_fixture()
-
-
-def inner_point(rng, rect, margin=0.2):
-    left, top, width, height = rect
-    return (left + int(width * rng.uniform(margin, 1 - margin)),
-            top + int(height * rng.uniform(margin, 1 - margin)))
 
 
 def empty_point_of_group(rng, rect):
@@ -50,10 +45,7 @@ KEYS = {"Tab": 4, "shift+Tab": 3, "space": 4, "Return": 4, "alt+i": 1, "Escape":
 class ClickStormTest(harness.DisplayTestCase):
 
     def test_click_storm(self):
-        seed = int(os.environ.get("STRESS_SEED") or random.SystemRandom().randrange(2 ** 32))
-        print(f"\nclick storm: seed {seed} (STRESS_SEED={seed} repeats it), "
-              f"{ACTIONS} actions", file=sys.stderr, flush=True)
-        rng = random.Random(seed)
+        seed, rng = storm.seeded("click storm", ACTIONS)
         answers = (rng.choice(harness.ANSWERS) for _ in itertools.count())
         controls = [name for name in GEOMETRY if name != CLOSE_BUTTON]
         keys, weights = zip(*KEYS.items())
