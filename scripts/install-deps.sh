@@ -39,6 +39,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(debootstrap)
     # The format gate over the C++ sources.
     packages+=(clang-format)
+    # Qt's Wayland platform, which the program must try and leave quietly where no Wayland is.
+    packages+=(qt6-wayland)
 fi
 
 missing=()

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "QtSupport.h"
 #include "ScreenCentring.h"
+#include "X11Frame.h"
 
 #include <QClipboard>
 #include <QGridLayout>
@@ -60,6 +61,16 @@ QString IconName(QMessageBox::Icon icon)
 // as the boxes of other desktops do, so that a reader can paste what a box said.
 class CopyableMessageBox final : public QMessageBox {
 protected:
+    // The box fits itself to its text here, before it is mapped: the moment to place it, and to
+    // keep an empty caption empty (Qt shows the application's name instead).
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        qt::PlaceBeforeMapping(*this);
+        if (windowTitle().isEmpty())
+            qt::x11::ClearTitle(*this);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event != QKeySequence::Copy) {
@@ -102,7 +113,6 @@ public:
                 new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                 grid->rowCount(), 0, 1, grid->columnCount());
         }
-        CentreOnScreen(box_);
     }
 
     QPushButton* Add(const Text& caption, QMessageBox::ButtonRole role)

@@ -1,6 +1,7 @@
 // The toolkit on Qt: starting Qt, its event loop, and the application icon.
 #include "QtToolkit.h"
 #include "QtSupport.h"
+#include "StandardStreams.h"
 
 #include "MessagePresenter.h"
 
@@ -8,9 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -25,23 +24,17 @@ std::filesystem::path RunningExecutable()
     return error ? std::filesystem::path {} : path;
 }
 
-// Installed while Qt starts. When no platform can start, Qt reports a fatal error and would
-// abort the process; this ends it with one clear line and exit code 1 instead. Qt's own
-// warnings from the platform plugin say the same at more length, so they are left out.
-void StartupMessageHandler(
-    QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Installed while Qt starts, with stderr muted (see StderrMuted). When no platform can start, Qt
+// reports a fatal error and would abort the process; this ends it with one clear line and exit
+// code 1 instead. Qt's other messages meanwhile are about the tries that led to the platform
+// that started, or to none, and are left out like the libraries' own.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&)
 {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr,
-            "%s: Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n",
-            RunningExecutable().filename().c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+    if (type != QtFatalMsg)
         return;
-    std::fprintf(
-        stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    StderrMuted::WriteToRealStderr(RunningExecutable().filename().string()
+        + ": Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
+    std::_Exit(1);
 }
 
 class QtToolkit final : public Toolkit {
@@ -59,10 +52,14 @@ public:
             return;
         programName_ = programName;
         argv_[0] = programName_.data();
-        const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
-        // Qt would otherwise take options such as -platform or -style from the command line.
-        application_.emplace(argc_, argv_);
-        qInstallMessageHandler(previous);
+        OpenClosedStandardStreams();
+        {
+            const StderrMuted muted;
+            const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+            // Qt would otherwise take options such as -platform or -style from the command line.
+            application_.emplace(argc_, argv_);
+            qInstallMessageHandler(previous);
+        }
 
         // Closing the main form ends the application; that is the layer's decision, not Qt's.
         application_->setQuitOnLastWindowClosed(false);

@@ -1,40 +1,80 @@
 #include "ScreenCentring.h"
 #include "X11Frame.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <map>
+
 namespace comp::qt {
 
 namespace {
 
-// The window manager frames a window some time after it was shown, under load more than half a
-// second later, and may carry out requests made before that in an order of its own; a message
-// box fits itself to its text only as it is shown. So the window's geometry is checked, and
-// corrected, on every change until it has stayed right for a while with its frame known; after
-// that it is the user's to move and resize.
+// On X11 the window manager decides where a window goes and how wide its frame is. So before the
+// window is mapped, the manager is asked for the frame it will give it; the window is sized and
+// placed from that answer and mapped once, at its final place. A manager that does not answer in
+// time, or frames the window otherwise than it said, gets one short round of corrections once
+// the frame is there. From the moment the window stands where it should, or the user touches
+// it, the program never moves or resizes it again: the window is the user's.
 class ScreenCentring final : public QObject {
 public:
-    ScreenCentring(QWidget& window, std::optional<QSize> outerSize)
+    ScreenCentring(QWidget& window, std::optional<QSize> outerSize, bool placeOnShow)
         : QObject(&window)
         , window_(window)
         , outerSize_(outerSize)
+        , placeOnShow_(placeOnShow)
     {
-        quiet_.setSingleShot(true);
-        quiet_.setInterval(kQuietMilliseconds);
-        // Qt's own events may stop before the window manager is done, so each quiet period ends
-        // with a look of its own.
-        QObject::connect(&quiet_, &QTimer::timeout, this, [this] {
-            const bool right = Correct();
-            if ((right && frameKnown_) || ++quietPeriods_ >= kMostQuietPeriods)
-                window_.removeEventFilter(this);
-            else
-                quiet_.start();
-        });
+        setObjectName(kName);
+        // Qt reports no change of the frame, and its events may stop before the window manager
+        // is done, so the window is also looked at on a timer while it is watched.
+        check_.setInterval(kCheckMilliseconds);
+        QObject::connect(&check_, &QTimer::timeout, this, [this] { Check(); });
         window.installEventFilter(this);
+    }
+
+    static constexpr const char* kName = "comp::qt::ScreenCentring";
+
+    void PlaceBeforeMapping()
+    {
+        if (!window_.windowHandle())
+            return;
+        const auto manager = x11::QueryWindowManager();
+        x11_ = manager.has_value();
+        managed_ = manager && manager->running;
+        const qreal ratio = x11_ ? window_.devicePixelRatioF() : 1.0;
+        x11::Extents extents;
+        if (managed_) {
+            if (const auto cached = KnownExtents().find(KindOf()); cached != KnownExtents().end())
+                extents = cached->second;
+            else if (manager->answersFrameExtents)
+                extents = x11::RequestFrameExtents(window_, kPatience).value_or(x11::Extents {});
+        } else if (!x11_) {
+            // Elsewhere the platform's idea of the frame is all there is.
+            const QMargins margins = window_.windowHandle()->frameMargins();
+            extents = { margins.left(), margins.right(), margins.top(), margins.bottom() };
+        }
+        const QSize client = WantedClient(extents.Size(), ratio, Scaled(window_.size(), ratio));
+        const QPoint outerTopLeft = PlacedTopLeft(client + extents.Size(), ratio);
+        // Qt places the client, in device-independent pixels; the window manager puts the frame
+        // around it where the client stands.
+        const QPoint corner = window_.screen()->geometry().topLeft();
+        const QPoint clientTopLeft = outerTopLeft + QPoint(extents.left, extents.top);
+        window_.setGeometry(
+            QRect(corner + (clientTopLeft - corner) / ratio, Scaled(client, 1 / ratio)));
+        corrections_ = 0;
+        corrected_.reset();
+        watched_.start();
+        if (x11_ && !watching_) {
+            watching_ = true;
+            check_.start();
+            qGuiApp->installEventFilter(&userInput_);
+        }
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -43,14 +83,13 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            if (outerSize_)
-                window_.resize(*outerSize_);
-            [[fallthrough]];
+            if (placeOnShow_)
+                PlaceBeforeMapping();
+            break;
         case QEvent::Resize:
         case QEvent::Move:
         case QEvent::WindowActivate:
-            if (!Correct() || !quiet_.isActive())
-                quiet_.start();
+            Check();
             break;
         default:
             break;
@@ -59,19 +98,75 @@ public:
     }
 
 private:
-    // How long the geometry must stay right before the window is left alone.
-    static constexpr int kQuietMilliseconds = 1000;
-    // A window manager that keeps refusing a geometry is not fought for ever, and a window that
-    // no manager frames within this many quiet periods is taken to have none.
-    static constexpr int kMostCorrections = 50;
-    static constexpr int kMostQuietPeriods = 10;
+    // A click or key anywhere in the window, which reaches its widgets before the window itself,
+    // while the window is watched.
+    class UserInput final : public QObject {
+    public:
+        explicit UserInput(ScreenCentring& centring)
+            : centring_(centring)
+        {
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            const auto type = event->type();
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == &centring_.window_
+                && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress
+                    || type == QEvent::NonClientAreaMouseButtonPress))
+                centring_.Leave();
+            return false;
+        }
+
+    private:
+        ScreenCentring& centring_;
+    };
+
+    // How long the window manager may take to say which frame it will give a window. It answers
+    // at once when it is not busy; the window is shown without the answer after that.
+    static constexpr std::chrono::milliseconds kPatience { 100 };
+    static constexpr int kCheckMilliseconds = 20;
+    // A window manager may frame a window late, under load more than half a second after it was
+    // shown; one that did not within this time is not waited for.
+    static constexpr qint64 kMostMillisecondsUnframed = 10'000;
+    // A window manager that keeps refusing a geometry is not fought.
+    static constexpr int kMostCorrections = 3;
+
+    // The frame extents each kind of window got, learnt from the first of its kind that was
+    // framed; they are the same for all windows of a kind. The application object keeps them.
+    // A kind of window: its flags, and whether its size is fixed (no resize handles then).
+    using Kind = std::pair<int, bool>;
+
+    Kind KindOf() const
+    {
+        return { window_.windowFlags().toInt(), window_.minimumSize() == window_.maximumSize() };
+    }
+
+    static std::map<Kind, x11::Extents>& KnownExtents()
+    {
+        struct Known final : public QObject {
+            std::map<Kind, x11::Extents> extents;
+        };
+        static constexpr const char* name = "comp::qt::KnownFrameExtents";
+        auto* known
+            = dynamic_cast<Known*>(qGuiApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+        if (!known) {
+            known = new Known;
+            known->setObjectName(name);
+            known->setParent(qGuiApp);
+        }
+        return known->extents;
+    }
 
     // The screen measured in pixels `ratio` times finer than Qt's device-independent ones. Qt
     // keeps a screen's top-left corner where its device pixels put it and scales from there.
-    QRect ScreenIn(qreal ratio) const
+    QRect ScreenIn(qreal ratio, bool available) const
     {
-        const QRect screen = window_.screen()->geometry();
-        return QRect(screen.topLeft(), Scaled(screen.size(), ratio));
+        const QScreen* screen = window_.screen();
+        const QRect whole = screen->geometry();
+        const QRect rect = available ? screen->availableGeometry() : whole;
+        return QRect(whole.topLeft() + Scaled(rect.topLeft() - whole.topLeft(), ratio),
+            Scaled(rect.size(), ratio));
     }
 
     static QSize Scaled(QSize size, qreal ratio)
@@ -79,63 +174,126 @@ private:
         return QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
     }
 
-    QPoint CentredTopLeft(QSize outer, qreal ratio) const
+    static QPoint Scaled(QPoint point, qreal ratio)
     {
-        const QRect screen = ScreenIn(ratio);
-        return screen.topLeft()
-            + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+        return QPoint(qRound(point.x() * ratio), qRound(point.y() * ratio));
     }
 
-    // Requests the geometry the window should have; true when it already has it.
-    bool Correct()
+    // The client size that gives the wanted outer size with a frame `extra` wider and higher;
+    // without a wanted outer size, the client's size `client` stays.
+    QSize WantedClient(QSize extra, qreal ratio, QSize client) const
     {
-        if (!window_.isVisible() || corrections_ >= kMostCorrections)
-            return true;
-        // On X11 the server tells where the window really is, in device pixels, which a scale
-        // factor makes more than Qt's device-independent ones; elsewhere Qt's idea is all there
-        // is. The sizes wanted are worked out in the pixels of what was measured.
-        const auto x11 = x11::QueryFrame(window_);
-        const qreal ratio = x11 ? window_.devicePixelRatioF() : 1.0;
-        const QRect client = x11 ? x11->client : window_.geometry();
-        const QRect outer = x11 ? x11->outer : window_.frameGeometry();
-        frameKnown_ = frameKnown_ || outer != client;
-        const QSize extra = outer.size() - client.size();
         // Qt sizes a window in whole device-independent pixels; a frame of an odd number of
         // device pixels leaves the outer size one off at scale 2.
-        const QSize wantedClient = outerSize_
-            ? Scaled(Scaled(Scaled(*outerSize_, ratio) - extra, 1 / ratio), ratio)
-            : client.size();
-        const QPoint wantedTopLeft = CentredTopLeft(wantedClient + extra, ratio);
-        if (client.size() == wantedClient && outer.topLeft() == wantedTopLeft)
-            return true;
+        return outerSize_ ? Scaled(Scaled(Scaled(*outerSize_, ratio) - extra, 1 / ratio), ratio)
+                          : client;
+    }
+
+    // The outer top-left corner that centres a window of `outer` size on the screen. A window
+    // larger than the screen's work area (a small screen, or panels) would have its title bar
+    // above the work area, out of the user's reach: it cannot be moved, nor closed with the
+    // mouse. So centring gives way there, deliberately, and the frame's corner is kept inside
+    // the work area; where the window fits, the centre stands.
+    QPoint PlacedTopLeft(QSize outer, qreal ratio) const
+    {
+        const QRect screen = ScreenIn(ratio, false);
+        const QRect work = ScreenIn(ratio, true);
+        const QPoint centred = screen.topLeft()
+            + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+        return QPoint(
+            std::max(std::min(centred.x(), work.right() + 1 - outer.width()), work.left()),
+            std::max(std::min(centred.y(), work.bottom() + 1 - outer.height()), work.top()));
+    }
+
+    // Looks at the window as the server has it and corrects it where the window manager did not
+    // do as it was asked; stops watching once it is right.
+    void Check()
+    {
+        if (!watching_ || !window_.isVisible())
+            return;
+        const auto x11 = x11::QueryFrame(window_);
+        if (!x11) {
+            Leave();
+            return;
+        }
+        // A window manager holds a window back until it has framed it.
+        const bool framed
+            = x11->viewable && (!managed_ || x11->outer != x11->client || x11->extentsAnnounced);
+        if (!framed) {
+            if (watched_.elapsed() > kMostMillisecondsUnframed)
+                Leave();
+            return;
+        }
+        const qreal ratio = window_.devicePixelRatioF();
+        const QSize extra = x11->outer.size() - x11->client.size();
+        // Qt may still be catching up with the server here, so what the server has is the truth.
+        const QSize wantedClient = WantedClient(extra, ratio, x11->client.size());
+        const QPoint wantedTopLeft = PlacedTopLeft(wantedClient + extra, ratio);
+        if (x11->client.size() == wantedClient && x11->outer.topLeft() == wantedTopLeft) {
+            if (managed_)
+                KnownExtents()[KindOf()] = x11::Extents { x11->client.left() - x11->outer.left(),
+                    x11->outer.right() - x11->client.right(), x11->client.top() - x11->outer.top(),
+                    x11->outer.bottom() - x11->client.bottom() };
+            Leave();
+            return;
+        }
+        // Changed since the last correction, but not as asked: the user (or a tool of theirs)
+        // moved or resized it, and that stands.
+        const bool movedByOthers
+            = corrected_ && (x11->outer != corrected_->outer || x11->client != corrected_->client);
+        if (movedByOthers || corrections_ >= kMostCorrections) {
+            Leave();
+            return;
+        }
         ++corrections_;
-        if (x11 && outer != client) {
+        corrected_ = x11;
+        if (managed_) {
             x11::RequestFrameGeometry(window_, wantedTopLeft, wantedClient);
-        } else if (outer != client) {
-            window_.resize(wantedClient);
-            window_.windowHandle()->setFramePosition(wantedTopLeft);
         } else {
             // Qt's own calls take device-independent pixels.
-            const QPoint corner = ScreenIn(ratio).topLeft();
-            window_.resize(Scaled(wantedClient, 1 / ratio));
-            window_.move(corner + (wantedTopLeft - corner) / ratio);
+            const QPoint corner = window_.screen()->geometry().topLeft();
+            window_.setGeometry(
+                QRect(corner + (wantedTopLeft - corner) / ratio, Scaled(wantedClient, 1 / ratio)));
         }
-        return false;
+    }
+
+    void Leave()
+    {
+        if (!watching_)
+            return;
+        watching_ = false;
+        check_.stop();
+        qGuiApp->removeEventFilter(&userInput_);
     }
 
     QWidget& window_;
     std::optional<QSize> outerSize_;
-    QTimer quiet_;
-    bool frameKnown_ = false;
+    bool placeOnShow_;
+    QTimer check_;
+    UserInput userInput_ { *this };
+    QElapsedTimer watched_;
+    bool x11_ = false;
+    bool managed_ = false;
+    bool watching_ = false;
     int corrections_ = 0;
-    int quietPeriods_ = 0;
+    // The window as it was when the last correction was asked for.
+    std::optional<x11::Frame> corrected_;
 };
 
 } // namespace
 
 void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize)
 {
-    new ScreenCentring(window, outerSize); // owned by the window
+    new ScreenCentring(window, outerSize, true); // owned by the window
+}
+
+void PlaceBeforeMapping(QWidget& window)
+{
+    auto* centring = dynamic_cast<ScreenCentring*>(
+        window.findChild<QObject*>(ScreenCentring::kName, Qt::FindDirectChildrenOnly));
+    if (!centring)
+        centring = new ScreenCentring(window, std::nullopt, false); // owned by the window
+    centring->PlaceBeforeMapping();
 }
 
 } // namespace comp::qt

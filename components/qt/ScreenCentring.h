@@ -1,4 +1,4 @@
-// Placing a top-level window centred on its screen, once its window manager has framed it.
+// Placing a top-level window centred on its screen before it is first shown.
 #pragma once
 
 #include <QSize>
@@ -9,9 +9,14 @@ class QWidget;
 
 namespace comp::qt {
 
-// Keeps a top-level widget centred on its screen. With `outerSize`, the window's outer size,
-// frame included, is made that size once the window manager has framed it; without a window
-// manager the client gets the size.
+// Centres a top-level widget on its screen each time it is about to be shown. With `outerSize`,
+// the window's outer size, frame included, is made that size; without a window manager the
+// client gets the size. Once the window stands where it should, it is the user's to move and
+// resize.
 void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize = std::nullopt);
+
+// For a window that settles its own size in its show event, as a message box does, in place of
+// CentreOnScreen(): centres it at the end of that event, still before it is mapped.
+void PlaceBeforeMapping(QWidget& window);
 
 } // namespace comp::qt

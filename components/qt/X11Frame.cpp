@@ -5,9 +5,13 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <thread>
 
 namespace comp::qt::x11 {
 
@@ -20,70 +24,229 @@ template <class Reply> ReplyPtr<Reply> Owned(Reply* reply)
     return ReplyPtr<Reply>(reply, &std::free);
 }
 
-xcb_connection_t* Connection()
+enum Atom : std::size_t {
+    NetSupported,
+    NetSupportingWmCheck,
+    NetFrameExtents,
+    NetRequestFrameExtents,
+    NetMoveresizeWindow,
+    NetWmName,
+    Utf8String,
+    AtomCount
+};
+
+constexpr std::array<const char*, AtomCount> kAtomNames { "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS",
+    "_NET_MOVERESIZE_WINDOW", "_NET_WM_NAME", "UTF8_STRING" };
+
+// What the program keeps of its X connection: the atoms it uses, interned together once, and
+// the root window. It belongs to the application object, so it ends with the connection.
+class Session final : public QObject {
+public:
+    explicit Session(xcb_connection_t* connection)
+        : QObject(qGuiApp)
+        , connection_(connection)
+        , root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
+    {
+        setObjectName(QStringLiteral("comp::qt::x11::Session"));
+        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies {};
+        for (std::size_t atom = 0; atom < AtomCount; ++atom)
+            cookies[atom] = xcb_intern_atom(connection, 0,
+                static_cast<std::uint16_t>(std::strlen(kAtomNames[atom])), kAtomNames[atom]);
+        for (std::size_t atom = 0; atom < AtomCount; ++atom) {
+            auto reply = Owned(xcb_intern_atom_reply(connection, cookies[atom], nullptr));
+            atoms_[atom] = reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+        }
+    }
+
+    xcb_connection_t* Connection() const { return connection_; }
+    xcb_window_t Root() const { return root_; }
+    xcb_atom_t operator[](Atom atom) const { return atoms_[atom]; }
+
+    static Session* Of(const QWidget* window)
+    {
+        auto* x11
+            = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (!x11 || !x11->connection() || (window && !window->windowHandle()))
+            return nullptr;
+        auto* session = dynamic_cast<Session*>(qGuiApp->findChild<QObject*>(
+            QStringLiteral("comp::qt::x11::Session"), Qt::FindDirectChildrenOnly));
+        return session ? session : new Session(x11->connection());
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    std::array<xcb_atom_t, AtomCount> atoms_ {};
+};
+
+xcb_window_t WindowOf(QWidget& window)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    return static_cast<xcb_window_t>(window.winId());
 }
 
-std::optional<QRect> RootRect(xcb_connection_t* connection, xcb_window_t window)
+xcb_get_property_cookie_t GetProperty(const Session& session, xcb_window_t window, Atom name)
 {
-    auto geometry
-        = Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    if (!geometry)
-        return std::nullopt;
-    auto origin = Owned(xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
-    if (!origin)
-        return std::nullopt;
-    const int border = geometry->border_width;
-    return QRect(origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
-        geometry->height + 2 * border);
+    return xcb_get_property(session.Connection(), 0, window, session[name], XCB_ATOM_ANY, 0, 64);
 }
+
+// The 32-bit values of a property; empty when it is missing.
+template <class Value> std::span<const Value> Values(const xcb_get_property_reply_t* reply)
+{
+    if (!reply || reply->format != 32)
+        return {};
+    return { static_cast<const Value*>(xcb_get_property_value(reply)),
+        static_cast<std::size_t>(xcb_get_property_value_length(reply)) / 4 };
+}
+
+std::optional<Extents> ExtentsOf(const xcb_get_property_reply_t* reply)
+{
+    const auto values = Values<std::uint32_t>(reply);
+    if (values.size() < 4)
+        return std::nullopt;
+    const auto side = [&](std::size_t index) { return static_cast<int>(values[index]); };
+    return Extents { side(0), side(1), side(2), side(3) };
+}
+
+// A window's rectangle on the screen, border included, asked for in one round trip.
+class RectOnRoot {
+public:
+    RectOnRoot(const Session& session, xcb_window_t window)
+        : connection_(session.Connection())
+        , geometry_(xcb_get_geometry(connection_, window))
+        , origin_(xcb_translate_coordinates(connection_, window, session.Root(), 0, 0))
+    {
+    }
+
+    RectOnRoot(const RectOnRoot&) = delete;
+    RectOnRoot& operator=(const RectOnRoot&) = delete;
+
+    // Replies never asked for would stay queued in the connection for ever.
+    ~RectOnRoot()
+    {
+        if (fetched_)
+            return;
+        xcb_discard_reply(connection_, geometry_.sequence);
+        xcb_discard_reply(connection_, origin_.sequence);
+    }
+
+    // The rectangle and the window's own border width.
+    std::optional<std::pair<QRect, int>> Get()
+    {
+        fetched_ = true;
+        auto geometry = Owned(xcb_get_geometry_reply(connection_, geometry_, nullptr));
+        auto origin = Owned(xcb_translate_coordinates_reply(connection_, origin_, nullptr));
+        if (!geometry || !origin)
+            return std::nullopt;
+        const int border = geometry->border_width;
+        return std::pair { QRect(origin->dst_x - border, origin->dst_y - border,
+                               geometry->width + 2 * border, geometry->height + 2 * border),
+            border };
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_get_geometry_cookie_t geometry_;
+    xcb_translate_coordinates_cookie_t origin_;
+    bool fetched_ = false;
+};
 
 } // namespace
 
 std::optional<Frame> QueryFrame(QWidget& window)
 {
-    xcb_connection_t* connection = Connection();
-    if (!connection || !window.windowHandle())
+    const Session* session = Session::Of(&window);
+    if (!session)
         return std::nullopt;
-    const auto client = static_cast<xcb_window_t>(window.winId());
-    // The frame is the client's ancestor that is a child of the root window.
-    xcb_window_t top = client;
+    xcb_connection_t* connection = session->Connection();
+    const xcb_window_t client = WindowOf(window);
+    // Everything about the client goes out at once; then one round trip for each ancestor on
+    // the way to the frame, the client's ancestor that is a child of the root window.
+    auto attributesCookie = xcb_get_window_attributes(connection, client);
+    auto extentsCookie = GetProperty(*session, client, NetFrameExtents);
+    RectOnRoot clientRect(*session, client);
+    auto treeCookie = xcb_query_tree(connection, client);
+    auto attributes = Owned(xcb_get_window_attributes_reply(connection, attributesCookie, nullptr));
+    auto extents = Owned(xcb_get_property_reply(connection, extentsCookie, nullptr));
+    std::optional<RectOnRoot> topRect;
     for (;;) {
-        auto tree
-            = Owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, top), nullptr));
+        auto tree = Owned(xcb_query_tree_reply(connection, treeCookie, nullptr));
         if (!tree)
             return std::nullopt;
         if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
             break;
-        top = tree->parent;
+        treeCookie = xcb_query_tree(connection, tree->parent);
+        topRect.emplace(*session, tree->parent);
     }
-    auto clientRect
-        = Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, client), nullptr));
-    const auto inner = RootRect(connection, client);
-    const auto outer = top == client ? inner : RootRect(connection, top);
-    if (!clientRect || !inner || !outer)
+    const auto inner = clientRect.Get();
+    const auto outer = topRect ? topRect->Get() : inner;
+    if (!attributes || !inner || !outer)
         return std::nullopt;
     // The client's own border is part of neither area Qt works with.
-    const int border = clientRect->border_width;
-    return Frame { inner->adjusted(border, border, -border, -border), *outer };
+    const int border = inner->second;
+    return Frame { inner->first.adjusted(border, border, -border, -border), outer->first,
+        attributes->map_state == XCB_MAP_STATE_VIEWABLE, ExtentsOf(extents.get()).has_value() };
+}
+
+std::optional<WindowManager> QueryWindowManager()
+{
+    const Session* session = Session::Of(nullptr);
+    if (!session)
+        return std::nullopt;
+    xcb_connection_t* connection = session->Connection();
+    auto checkCookie = GetProperty(*session, session->Root(), NetSupportingWmCheck);
+    auto supportedCookie = xcb_get_property(
+        connection, 0, session->Root(), (*session)[NetSupported], XCB_ATOM_ATOM, 0, 1024);
+    auto check = Owned(xcb_get_property_reply(connection, checkCookie, nullptr));
+    auto supported = Owned(xcb_get_property_reply(connection, supportedCookie, nullptr));
+    const auto checkWindows = Values<xcb_window_t>(check.get());
+    if (checkWindows.empty())
+        return WindowManager {};
+    // A manager that ended leaves the root's property behind; its check window then is gone.
+    auto own = Owned(xcb_get_property_reply(
+        connection, GetProperty(*session, checkWindows.front(), NetSupportingWmCheck), nullptr));
+    const auto ownWindows = Values<xcb_window_t>(own.get());
+    if (ownWindows.empty() || ownWindows.front() != checkWindows.front())
+        return WindowManager {};
+    const auto atoms = Values<xcb_atom_t>(supported.get());
+    return WindowManager { true,
+        std::find(atoms.begin(), atoms.end(), (*session)[NetRequestFrameExtents]) != atoms.end() };
+}
+
+std::optional<Extents> RequestFrameExtents(QWidget& window, std::chrono::milliseconds patience)
+{
+    const Session* session = Session::Of(&window);
+    if (!session)
+        return std::nullopt;
+    xcb_connection_t* connection = session->Connection();
+    const xcb_window_t client = WindowOf(window);
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = client;
+    message.type = (*session)[NetRequestFrameExtents];
+    xcb_send_event(connection, 0, session->Root(),
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    // Qt's own thread reads the connection's events, so the answer is looked for, not waited on.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        auto reply = Owned(xcb_get_property_reply(
+            connection, GetProperty(*session, client, NetFrameExtents), nullptr));
+        if (auto extents = ExtentsOf(reply.get()))
+            return extents;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
 }
 
 void RequestFrameGeometry(QWidget& window, QPoint outerTopLeft, QSize clientSize)
 {
-    xcb_connection_t* connection = Connection();
-    if (!connection)
+    const Session* session = Session::Of(&window);
+    if (!session)
         return;
-    constexpr char name[] = "_NET_MOVERESIZE_WINDOW";
-    auto atom = Owned(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr));
-    auto geometry = Owned(xcb_get_geometry_reply(connection,
-        xcb_get_geometry(connection, static_cast<xcb_window_t>(window.winId())), nullptr));
-    if (!atom || !geometry)
-        return;
-
     // North-west gravity: x and y are the frame's corner. Bits 8 to 11 say that x, y, width and
     // height are all given; bit 12 that an application, not a pager, asks.
     constexpr std::uint32_t northWestGravity = 1;
@@ -93,17 +256,30 @@ void RequestFrameGeometry(QWidget& window, QPoint outerTopLeft, QSize clientSize
     std::memset(&message, 0, sizeof message);
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = static_cast<xcb_window_t>(window.winId());
-    message.type = atom->atom;
+    message.window = WindowOf(window);
+    message.type = (*session)[NetMoveresizeWindow];
     message.data.data32[0] = northWestGravity | allFields | fromApplication;
     message.data.data32[1] = static_cast<std::uint32_t>(outerTopLeft.x());
     message.data.data32[2] = static_cast<std::uint32_t>(outerTopLeft.y());
     message.data.data32[3] = static_cast<std::uint32_t>(clientSize.width());
     message.data.data32[4] = static_cast<std::uint32_t>(clientSize.height());
-    xcb_send_event(connection, 0, geometry->root,
+    xcb_send_event(session->Connection(), 0, session->Root(),
         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    xcb_flush(session->Connection());
+}
+
+void ClearTitle(QWidget& window)
+{
+    const Session* session = Session::Of(&window);
+    if (!session)
+        return;
+    const xcb_window_t client = WindowOf(window);
+    xcb_change_property(session->Connection(), XCB_PROP_MODE_REPLACE, client, XCB_ATOM_WM_NAME,
+        XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_change_property(session->Connection(), XCB_PROP_MODE_REPLACE, client, (*session)[NetWmName],
+        (*session)[Utf8String], 8, 0, nullptr);
+    xcb_flush(session->Connection());
 }
 
 } // namespace comp::qt::x11

@@ -1,28 +1,61 @@
-// The window manager's frame of a top-level window, read from the X server itself.
+// The window manager's frame of a top-level window, read from the X server itself, and the
+// requests an application may make of the window manager under freedesktop's conventions.
 //
 // Qt learns a window's frame and position from the window manager's notifications, and when
 // the manager frames a window late, carrying out requests it had queued meanwhile, Qt's idea of
 // the geometry can stay behind what the screen shows. Asking the server gives the truth.
+//
+// All sizes are in the server's pixels.
 #pragma once
 
 #include <QRect>
 
+#include <chrono>
 #include <optional>
 
 class QWidget;
 
 namespace comp::qt::x11 {
 
+// The widths of a frame's four sides.
+struct Extents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+
+    QSize Size() const { return QSize(left + right, top + bottom); }
+    friend bool operator==(const Extents&, const Extents&) = default;
+};
+
 struct Frame {
     QRect client; // the window's own area, in screen coordinates
     QRect outer; // the frame around it; equal to `client` while no window manager framed it
+    bool viewable = false; // mapped, with every ancestor
+    bool extentsAnnounced = false; // the window manager set the client's frame extents
 };
 
 // The frame of a top-level widget, or nothing when the program does not run on X11.
 std::optional<Frame> QueryFrame(QWidget& window);
 
+struct WindowManager {
+    bool running = false;
+    bool answersFrameExtents = false; // it supports _NET_REQUEST_FRAME_EXTENTS
+};
+
+// Which window manager the display has, or nothing when the program does not run on X11.
+std::optional<WindowManager> QueryWindowManager();
+
+// Asks the window manager which frame it would give the window, which need not be mapped yet,
+// and waits at most `patience` for the answer; nothing when none came.
+std::optional<Extents> RequestFrameExtents(QWidget& window, std::chrono::milliseconds patience);
+
 // Asks the window manager to place the frame's top-left corner at `outerTopLeft` and to give the
-// client `clientSize`, as an application may under the window-manager conventions of freedesktop.
+// client `clientSize`.
 void RequestFrameGeometry(QWidget& window, QPoint outerTopLeft, QSize clientSize);
+
+// Gives the window the empty title in the window manager's and task lists' eyes. Qt puts the
+// application's name in place of an empty title; this undoes that once the native window exists.
+void ClearTitle(QWidget& window);
 
 } // namespace comp::qt::x11

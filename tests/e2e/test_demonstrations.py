@@ -94,23 +94,41 @@ class ModalityTest(harness.DisplayTestCase):
 
 class ProgramNameTest(harness.DisplayTestCase):
 
-    def test_boxes_are_captioned_after_the_executable(self):
-        folder = tempfile.mkdtemp(prefix="e2e-name-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        copy = os.path.join(folder, "DEMOPROGRAMM.EXE")
-        shutil.copy2(self.options.exe, copy)
+    # The executable's file name and the caption of its boxes: cut at the first dot, only the
+    # first letter left in capitals; a name that begins with a dot gives the empty caption.
+    NAMES = {
+        "DEMOPROGRAMM.EXE": "Demoprogramm",
+        ".hidden": "",
+        "...": "",
+    }
 
-        program = self.start_shown(exe=copy)
-        boxes = harness.Boxes(self, program)
-        program.click_control("BtnSummeAusDrei2")
-        box = boxes.wait()
-        self.assertEqual(self.session.window_name(box), "Demoprogramm")
-        self.assertEqual(boxes.copied(box), ["Demoprogramm", "17", "OK"])
-        boxes.answer(box, "Escape")
-        harness.wait_until(lambda: self.session.focused_window() == program.main_window,
-                           timeout=3)
-        self.session.key("alt+s")
-        self.assert_exits_cleanly(program)
+    def test_boxes_are_captioned_after_the_executable(self):
+        for name, caption in self.NAMES.items():
+            if name == "..." and harness.wine.is_windows_program(self.options.exe):
+                continue  # not a file name Windows allows
+            with self.subTest(name=name):
+                folder = tempfile.mkdtemp(prefix="e2e-name-")
+                self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+                copy = os.path.join(folder, name)
+                shutil.copy2(self.options.exe, copy)
+
+                program = self.start_shown(exe=copy, name=name.replace(".", "dot"))
+                boxes = harness.Boxes(self, program)
+                program.click_control("BtnSummeAusDrei2")
+                box = boxes.wait()
+                # What window managers, task lists and screen readers read, in both of the
+                # properties that hold it.
+                self.assertEqual(self.session.window_name(box), caption)
+                for property_name in ("_NET_WM_NAME", "WM_NAME"):
+                    value = self.session.property(box, property_name)
+                    if value is not None:
+                        self.assertEqual(bytes(value).decode("utf-8"), caption, property_name)
+                self.assertEqual(boxes.copied(box), [caption, "17", "OK"])
+                boxes.answer(box, "Escape")
+                harness.wait_until(lambda: self.session.focused_window() == program.main_window,
+                                   timeout=3)
+                self.session.key("alt+s")
+                self.assert_exits_cleanly(program)
 
 
 if __name__ == "__main__":

@@ -2,10 +2,12 @@
 
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
 import harness
+from harness.xsession import read_line, stop_process
 
 
 def unused_display():
@@ -22,21 +24,78 @@ def unused_display():
     raise RuntimeError("no unused display number found")
 
 
+class ServerWithCookie:
+    """An X server that lets in only clients with its cookie, which the program is not given:
+    Xlib then reports the refusal on stderr by itself."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="e2e-cookie-")
+        authority = os.path.join(self.folder, "server.auth")
+        subprocess.run(["xauth", "-f", authority, "add", ":0", "MIT-MAGIC-COOKIE-1",
+                        os.urandom(16).hex()], check=True, capture_output=True, timeout=10)
+        read_end, write_end = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-auth", authority, "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        finally:
+            os.close(write_end)
+        try:
+            self.display = ":" + read_line(read_end, 15, "Xvfb did not report a display number")
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        stop_process(self.process)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+server_with_cookie = None
+
+
+def setUpModule():
+    global server_with_cookie
+    server_with_cookie = ServerWithCookie()
+
+
+def tearDownModule():
+    if server_with_cookie:
+        server_with_cookie.close()
+
+
+# Qt tries Wayland first where the session says it is one, and libwayland, like Xlib, reports
+# a failed try on stderr by itself; none of that may come out.
+MISSING_SOCKET = {"WAYLAND_DISPLAY": "wayland-that-does-not-exist"}
+
 # Each case: the DISPLAY the program gets (a function that finds one, or None for none) and
 # further environment variables (a value of None leaves the variable out).
 CASES = {
     "display that does not exist": (unused_display, {}),
     "DISPLAY not set": (None, {}),
+    "X server that wants a cookie": (lambda: server_with_cookie.display, {}),
+    "WAYLAND_DISPLAY names a missing socket": (None, MISSING_SOCKET),
+    "missing Wayland socket and X display": (unused_display, MISSING_SOCKET),
+    "Wayland session without DISPLAY": (None, {"XDG_SESSION_TYPE": "wayland"}),
 }
+# Under Wine it is Wine's own X driver, not the program, that meets the server and has Xlib
+# report the refusal.
+LINUX_ONLY = {"X server that wants a cookie"}
 
 
 class NoDisplayTest(harness.DisplayTestCase):
 
     def test_one_line_on_stderr_and_exit_code_1(self):
+        windows = harness.wine.is_windows_program(self.options.exe)
         for case, (display, extra) in CASES.items():
+            if windows and case in LINUX_ONLY:
+                continue
             with self.subTest(case=case), tempfile.TemporaryDirectory() as folder:
                 env = harness.program_environment(display() if display else None)
                 env["XDG_RUNTIME_DIR"] = folder
+                # No cookie from whoever runs the tests.
+                env["XAUTHORITY"] = os.path.join(folder, "no-such-file")
                 os.chmod(folder, 0o700)
                 for name, value in extra.items():
                     if value is None:

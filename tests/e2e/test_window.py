@@ -2,6 +2,9 @@
 and the keyboard right after the start."""
 
 import os
+import shlex
+import shutil
+import tempfile
 import time
 
 import harness
@@ -53,6 +56,49 @@ class StartTest(harness.DisplayTestCase):
                 finally:
                     program.kill()
 
+    # Starts that must still give the one window, and nothing on stderr: what the environment
+    # adds (None takes a variable out) and whether stderr is closed, as by a desktop's launcher
+    # or `2>&-`. Closed, the X connection would become descriptor 2 and the first warning would
+    # be written into the X protocol stream.
+    STARTS = {
+        "a stale WAYLAND_DISPLAY": ({"WAYLAND_DISPLAY": "wayland-that-does-not-exist"}, False),
+        "stderr closed, no XDG_RUNTIME_DIR": ({"XDG_RUNTIME_DIR": None}, True),
+        "stderr closed, a style that does not exist": (
+            {"XDG_RUNTIME_DIR": None, "QT_STYLE_OVERRIDE": "bogus"}, True),
+    }
+
+    def test_starts_that_show_the_window_and_say_nothing(self):
+        windows = harness.wine.is_windows_program(self.options.exe)
+        for case, (env, stderr_closed) in self.STARTS.items():
+            shell = stderr_closed or None in env.values()
+            if windows and shell:
+                continue  # Wine's own start-up is not the program's
+            with self.subTest(case=case):
+                if shell:
+                    program = self.start(exe=self.shell_start(env, stderr_closed), name=case)
+                else:
+                    program = self.start(name=case, env=env)
+                program.wait_main_window()
+                self.assert_outer_size(program, program.main_window, OUTER_SIZE)
+                self.assert_centred_on_screen(program, program.main_window)
+                self.assertEqual(program.stderr(), "", "messages on stderr")
+                program.kill()
+
+    def shell_start(self, env, stderr_closed):
+        """A shell script that starts the program with `env` and, where asked, stderr closed;
+        its `exec` keeps the process id for the program."""
+        folder = tempfile.mkdtemp(prefix="e2e-start-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        script = os.path.join(folder, "start")
+        with open(script, "w") as file:
+            file.write("#!/bin/sh\n")
+            for name, value in env.items():
+                file.write(f"unset {name}\n" if value is None
+                           else f"export {name}={shlex.quote(value)}\n")
+            file.write(f"exec {shlex.quote(self.options.exe)}"
+                       + (" 2>&-" if stderr_closed else "") + "\n")
+        os.chmod(script, 0o755)
+        return script
 
 def click_close_button(program):
     program.session.click(*program.session.close_button_centre(program.main_window))
