@@ -1,11 +1,67 @@
 // Starting the toolkit and its event loop: the window classes, and the message loop that gives
 // forms the keyboard of dialogs.
 #include "Backend.h"
+#include "Win32Drawing.h"
 #include "Win32Window.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+
+namespace comp::win32 {
+
+// Registers the classes of forms and panels for as long as it exists. Forms show the program's
+// icon, the resource MAINICON, where the executable has one.
+class WindowClasses {
+public:
+    explicit WindowClasses(HINSTANCE instance);
+    WindowClasses(const WindowClasses&) = delete;
+    WindowClasses& operator=(const WindowClasses&) = delete;
+    ~WindowClasses();
+
+private:
+    HINSTANCE instance_;
+};
+
+WindowClasses::WindowClasses(HINSTANCE instance)
+    : instance_(instance)
+{
+    const auto icon = [instance](int metric) {
+        const int size = GetSystemMetrics(metric);
+        return static_cast<HICON>(
+            LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
+    };
+    WNDCLASSEXW form {};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = FormProcedure;
+    form.hInstance = instance;
+    form.hIcon = icon(SM_CXICON);
+    form.hIconSm = icon(SM_CXSMICON);
+    form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    form.lpszClassName = FormClass;
+
+    WNDCLASSEXW panel {};
+    panel.cbSize = sizeof panel;
+    panel.style = CS_HREDRAW | CS_VREDRAW;
+    panel.lpfnWndProc = PanelProcedure;
+    panel.hInstance = instance;
+    panel.hCursor = form.hCursor;
+    panel.lpszClassName = PanelClass;
+
+    if (!RegisterClassExW(&form) || !RegisterClassExW(&panel)) {
+        UnregisterClassW(FormClass, instance);
+        throw std::runtime_error("Die Fensterklassen lassen sich nicht anmelden");
+    }
+}
+
+WindowClasses::~WindowClasses()
+{
+    UnregisterClassW(PanelClass, instance_);
+    UnregisterClassW(FormClass, instance_);
+}
+
+} // namespace comp::win32
 
 namespace comp::backend {
 
