@@ -46,12 +46,43 @@ private:
     TForm& form_;
 };
 
+// A panel shows its caption centred on one line inside a raised bevel.
+class Panel final : public QLabel {
+public:
+    // Qt looks up a widget's accessible interface, and keeps it, as soon as a caption or parent
+    // is set; set here, they find the panel already a panel.
+    Panel(const QString& caption, QWidget* parent)
+    {
+        setText(caption);
+        setParent(parent);
+    }
+};
+
+// A panel's caption heads what lies below it, so assistive technology gets a heading where a
+// plain label would be read as any other text.
+class PanelAccessible final : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(Panel* panel)
+        : QAccessibleWidget(panel, QAccessible::Heading)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 // A plain top-level QWidget is a "filler" to assistive technology; a form is the program's
 // window, a frame, as screen readers expect an application's window to be.
 QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* object)
 {
     if (auto* form = dynamic_cast<FormWidget*>(object))
         return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto* panel = dynamic_cast<Panel*>(object))
+        return new PanelAccessible(panel);
     return nullptr;
 }
 
@@ -140,8 +171,7 @@ QWidget* CreateControl(TControl& control, QWidget* parent)
     if (dynamic_cast<TGroupBox*>(&control))
         return new QGroupBox(ToQString(control.Caption), parent);
     if (dynamic_cast<TPanel*>(&control)) {
-        // A panel shows its caption centred on one line inside a raised bevel.
-        auto* panel = new QLabel(ToQString(control.Caption), parent);
+        auto* panel = new Panel(ToQString(control.Caption), parent);
         panel->setTextFormat(Qt::PlainText);
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -41,7 +41,7 @@ HEADING = 'Demoprogramm zum Skriptum "Talvenmark" (V1.0)'
 # screen reader gets, and the group box it sits in. Captions are read without the "&" that
 # marks an accelerator; "Schließen" is the caption the close kind gives its button.
 CONTROLS = [
-    ("PnlUeberschrift", "label", HEADING, None),
+    ("PnlUeberschrift", "heading", HEADING, None),
     ("GrpBoxKapitel1", "panel", "Kapitel 1: Aufbau einer Prozedur", None),
     ("LblKapitel1", "label", 'Prozedur "ToeneAusgeben" (bzw. "TextAusgeben")', "GrpBoxKapitel1"),
     ("BtnTextAusgeben1", "push button", "TextAusgeben1(3);", "GrpBoxKapitel1"),
