@@ -79,6 +79,9 @@ ToolkitPtr StartToolkit(const std::string& programName)
     // Closing the main form ends the application; that is the layer's decision, not Qt's.
     application.setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QPixmap(resources::MAINICON.Xpm.data())));
+    // The name of the menu entry, by which shells find the program's icon and entry (Wayland's
+    // app id, X11's application id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(DEMO_APP_ID));
     InstallFormAccessibility();
     // The fonts of the descriptions are those of another desktop; these are their nearest
     // installed relatives, Liberation Sans being metric-compatible with Arial.

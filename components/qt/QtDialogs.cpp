@@ -4,6 +4,7 @@
 #include "QtSupport.h"
 #include "ScreenCentring.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QWindow>
 
 #include <utility>
 #include <vector>
@@ -75,6 +77,19 @@ protected:
     }
 };
 
+// The window a box blocks and belongs to: the one the user worked in, else the program's first
+// shown window; none before any is shown.
+QWidget* BlockedWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowType() == Qt::Window)
+            return widget;
+    }
+    return nullptr;
+}
+
 // A modal box centred on the screen (not on the main window), with its own German buttons so
 // that no translation of Qt's can change them.
 class Box {
@@ -89,6 +104,12 @@ public:
         box_.setTextFormat(Qt::PlainText);
         box_.setText(qt::ToQString(text));
         box_.setWindowModality(Qt::ApplicationModal);
+        // A child of the window it blocks, so that the desktop keeps it above that window (X11's
+        // transient-for hint, the parent of a Wayland toplevel).
+        if (QWidget* blocked = BlockedWindow()) {
+            static_cast<void>(box_.winId()); // makes the box's native window now
+            box_.windowHandle()->setTransientParent(blocked->windowHandle());
+        }
         const QScreen* screen = QGuiApplication::primaryScreen();
         // The text wraps within half the screen's width at most.
         if (auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));

@@ -11,7 +11,8 @@ namespace comp::qt {
 
 // Keeps a top-level widget centred on its screen. With `outerSize`, the window's outer size,
 // frame included, is made that size once the window manager has framed it; without a window
-// manager the client gets the size.
+// manager the client gets the size. On Wayland, where the compositor places windows, only the
+// outer size is set.
 void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize = std::nullopt);
 
 } // namespace comp::qt
