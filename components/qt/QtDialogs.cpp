@@ -1,5 +1,5 @@
 // The application's modal boxes, drawn with QMessageBox.
-#include "Backend.h"
+#include "BoxText.h"
 #include "Dialogs.h"
 #include "QtSupport.h"
 #include "ScreenCentring.h"
@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace comp::backend {
+namespace comp::qt {
 
 namespace {
 
@@ -68,12 +68,12 @@ protected:
             QMessageBox::keyPressEvent(event);
             return;
         }
-        const QString rule = QStringLiteral("---------------------------\n");
-        QStringList buttonCaptions;
+        std::vector<std::u16string> buttonCaptions;
         for (QAbstractButton* button : buttons())
-            buttonCaptions << button->text().remove(u'&');
-        QGuiApplication::clipboard()->setText(rule + windowTitle() + u'\n' + rule + text() + u'\n'
-            + rule + buttonCaptions.join(QStringLiteral("   ")) + u'\n' + rule);
+            buttonCaptions.push_back(button->text().toStdU16String());
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdU16String(BoxClipboardText(windowTitle().toStdU16String(),
+                text().toStdU16String(), buttonCaptions, BoxTextStyle::LineFeed)));
     }
 };
 
@@ -96,13 +96,13 @@ class Box {
 public:
     Box(const Text& caption, const Text& text, QMessageBox::Icon icon)
     {
-        box_.setWindowTitle(qt::ToQString(caption));
+        box_.setWindowTitle(ToQString(caption));
         box_.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         box_.setIcon(icon);
         if (auto* iconLabel = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
             iconLabel->setAccessibleName(IconName(icon));
         box_.setTextFormat(Qt::PlainText);
-        box_.setText(qt::ToQString(text));
+        box_.setText(ToQString(text));
         box_.setWindowModality(Qt::ApplicationModal);
         // A child of the window it blocks, so that the desktop keeps it above that window (X11's
         // transient-for hint, the parent of a Wayland toplevel).
@@ -123,12 +123,12 @@ public:
                 new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                 grid->rowCount(), 0, 1, grid->columnCount());
         }
-        qt::CentreOnScreen(box_);
+        CentreOnScreen(box_);
     }
 
     QPushButton* Add(const Text& caption, QMessageBox::ButtonRole role)
     {
-        return box_.addButton(qt::ToQString(caption), role);
+        return box_.addButton(ToQString(caption), role);
     }
 
     // Shows the box until it is answered; Escape and the close box choose `escape`.
@@ -201,9 +201,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<MessagePresenter> CreateMessagePresenter(Toolkit&)
+std::unique_ptr<MessagePresenter> CreatePresenter()
 {
     return std::make_unique<QtPresenter>();
 }
 
-} // namespace comp::backend
+} // namespace comp::qt

@@ -1,12 +1,15 @@
-// Conversions from the layer's values to Qt's, shared by the toolkit part's sources.
+// Conversions from the layer's values to Qt's, and the pieces the toolkit part's sources share.
 #pragma once
 
 #include "Components.h"
 #include "Text.h"
+#include "Toolkit.h"
 
 #include <QColor>
 #include <QFont>
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 
@@ -17,9 +20,12 @@ QString ToQString(const Text& text);
 QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
 
-} // namespace comp::qt
+// Makes each form's window a frame, and each button a button that presses at once, to assistive
+// technology; once, when the toolkit starts.
+void InstallAccessibility();
 
-namespace comp::backend {
-// Makes each form's window a frame to assistive technology; once, when the toolkit starts.
-void InstallFormAccessibility();
-} // namespace comp::backend
+// The native window of a form (QtWindow.cpp) and the boxes (QtDialogs.cpp).
+std::unique_ptr<NativeWindow> CreateWindow(const TForm& form, FormEvents& events);
+std::unique_ptr<MessagePresenter> CreatePresenter();
+
+} // namespace comp::qt

@@ -1,11 +1,13 @@
 // Starting the toolkit and its event loop: the window classes, and the message loop that gives
 // forms the keyboard of dialogs.
-#include "Backend.h"
 #include "Win32Drawing.h"
+#include "Win32Toolkit.h"
 #include "Win32Window.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -61,27 +63,9 @@ WindowClasses::~WindowClasses()
     UnregisterClassW(FormClass, instance_);
 }
 
-} // namespace comp::win32
+namespace {
 
-namespace comp::backend {
-
-class Toolkit {
-public:
-    Toolkit()
-        : classes_(GetModuleHandleW(nullptr))
-    {
-    }
-
-private:
-    win32::WindowClasses classes_;
-};
-
-void ToolkitDeleter::operator()(Toolkit* toolkit) const noexcept
-{
-    delete toolkit;
-}
-
-std::filesystem::path ExecutablePath()
+std::filesystem::path RunningExecutable()
 {
     // The buffer grows until the name fits: a longer one comes back cut to the buffer's size.
     std::wstring name(MAX_PATH, L'\0');
@@ -99,34 +83,58 @@ std::filesystem::path ExecutablePath()
     }
 }
 
-ToolkitPtr StartToolkit(const std::string& programName)
-{
-    try {
-        return ToolkitPtr(new Toolkit);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.what());
-        std::fflush(stderr);
-        std::_Exit(1);
+class Win32Toolkit final : public Toolkit {
+public:
+    std::filesystem::path ExecutablePath() const override { return RunningExecutable(); }
+
+    void Start(const std::string& programName) override
+    {
+        if (classes_)
+            return;
+        try {
+            classes_.emplace(GetModuleHandleW(nullptr));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.what());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
     }
-}
 
-void RunEventLoop(Toolkit&)
-{
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // Tab, Alt with a button's underlined letter, Space and Enter work in a form as they do
-        // in a dialog; IsDialogMessageW translates and dispatches what it takes.
-        const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (root && win32::IsForm(root) && IsDialogMessageW(root, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    void RunEventLoop() override
+    {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            // Tab, Alt with a button's underlined letter, Space and Enter work in a form as they
+            // do in a dialog; IsDialogMessageW translates and dispatches what it takes.
+            const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+            if (root && IsForm(root) && IsDialogMessageW(root, &message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
     }
-}
 
-void QuitEventLoop(Toolkit&)
+    void QuitEventLoop() override { PostQuitMessage(0); }
+
+    std::unique_ptr<MessagePresenter> CreatePresenter() override
+    {
+        return win32::CreatePresenter();
+    }
+
+    std::unique_ptr<NativeWindow> CreateForm(const TForm& form, FormEvents& events) override
+    {
+        return CreateWindow(form, events);
+    }
+
+private:
+    std::optional<WindowClasses> classes_;
+};
+
+} // namespace
+
+std::unique_ptr<Toolkit> CreateToolkit(IconImage /*icon*/)
 {
-    PostQuitMessage(0);
+    return std::make_unique<Win32Toolkit>();
 }
 
-} // namespace comp::backend
+} // namespace comp::win32

@@ -138,10 +138,9 @@ void DrawBitButton(const DRAWITEMSTRUCT& item, const NativeControl& control, HIC
     const int width = kGlyphSize + kGlyphSpacing + (extent.right - extent.left);
     const int left = (bevel.left + bevel.right - width) / 2 + shift;
     const int glyphTop = (bevel.top + bevel.bottom - kGlyphSize) / 2 + shift;
-    const auto& bitButton = static_cast<const TBitBtn&>(control.component);
-    if (bitButton.Kind == TBitBtnKind::bkHelp && helpIcon)
+    if (control.kind == TBitBtnKind::bkHelp && helpIcon)
         DrawIconEx(dc, left, glyphTop, helpIcon, kGlyphSize, kGlyphSize, 0, nullptr, DI_NORMAL);
-    else if (bitButton.Kind == TBitBtnKind::bkClose)
+    else if (control.kind == TBitBtnKind::bkClose)
         DrawDoorGlyph(dc, left, glyphTop);
 
     RECT text { left + kGlyphSize + kGlyphSpacing, bevel.top + shift, bevel.right,

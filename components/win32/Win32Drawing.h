@@ -10,7 +10,11 @@ namespace comp::win32 {
 
 // What the form keeps of each of its native controls; the control's GWLP_USERDATA points here.
 struct NativeControl {
-    TControl& component;
+    const TControl& component;
+    // The button a click is for; none for a control that is not one.
+    TButton* button = nullptr;
+    // A bit button's kind, for its glyph.
+    TBitBtnKind kind = TBitBtnKind::bkCustom;
     HWND handle = nullptr;
     HFONT font = nullptr;
     COLORREF textColor = 0;

@@ -2,9 +2,6 @@
 // control. Group boxes and panels are real parents of what they hold, as in the component tree;
 // they hand the notifications of their children on to the form.
 #include "Win32Window.h"
-#include "Application.h"
-#include "Backend.h"
-#include "TabOrder.h"
 #include "Win32Drawing.h"
 
 #include <iterator>
@@ -32,31 +29,39 @@ std::string NotCreated(const TControl& control)
 
 } // namespace comp::win32
 
-namespace comp::backend {
+namespace comp::win32 {
 
-using namespace win32;
+namespace {
 
-class Window {
+class Window final : public NativeWindow {
 public:
-    explicit Window(TForm& form);
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    ~Window();
+    Window(const TForm& form, FormEvents& events);
+    ~Window() override;
 
-    void Show() const;
-    void Close() const;
+    void AddPanel(const TPanel& panel, const ControlPlacement& placement) override;
+    void AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement) override;
+    void AddLabel(const TLabel& label, const ControlPlacement& placement) override;
+    void AddButton(TButton& button, const ControlPlacement& placement) override;
+    void AddBitBtn(TBitBtn& button, const ControlPlacement& placement) override;
+    void Finish(std::span<TWinControl* const> tabSequence) override;
+    void Show() override;
+    void Close() override;
 
     static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 private:
-    void CreateChildren(const TWinControl& parent, HWND parentHandle);
-    HWND CreateControl(TControl& control, HWND parent, int id) const;
-    void ApplyTabOrder();
+    struct Kind {
+        const wchar_t* className = L"STATIC";
+        DWORD style = 0;
+        DWORD exStyle = 0;
+    };
+    NativeControl& Add(const TControl& control, const ControlPlacement& placement, Kind kind);
     HFONT FontFor(const TFont& font);
     HBRUSH BrushFor(TColor color);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    TForm& form_;
+    const TForm& form_;
+    FormEvents& events_;
     std::vector<std::pair<TFont, FontPtr>> fonts_;
     std::map<TColor, BrushPtr> brushes_;
     IconPtr helpIcon_;
@@ -71,8 +76,9 @@ private:
     bool destroying_ = false;
 };
 
-Window::Window(TForm& form)
+Window::Window(const TForm& form, FormEvents& events)
     : form_(form)
+    , events_(events)
     , helpIcon_(static_cast<HICON>(
           LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, kGlyphSize, kGlyphSize, 0)))
     , background_(BrushFor(form.Color))
@@ -89,15 +95,8 @@ Window::Window(TForm& form)
         GetModuleHandleW(nullptr), this);
     if (!handle_)
         throw std::runtime_error(NotCreated(form));
-    try {
-        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form.Font)), FALSE);
-        CreateChildren(form, handle_);
-        ApplyTabOrder();
-    } catch (...) {
-        destroying_ = true;
-        DestroyWindow(handle_);
-        throw;
-    }
+    handles_[&form] = handle_;
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form.Font)), FALSE);
 }
 
 Window::~Window()
@@ -107,14 +106,14 @@ Window::~Window()
         DestroyWindow(handle_);
 }
 
-void Window::Show() const
+void Window::Show()
 {
     // The first form shown honours how the program was started (a shortcut set to minimised).
     ::ShowWindow(handle_, SW_SHOWDEFAULT);
     UpdateWindow(handle_);
 }
 
-void Window::Close() const
+void Window::Close()
 {
     if (handle_)
         SendMessageW(handle_, WM_CLOSE, 0, 0);
@@ -137,84 +136,86 @@ HBRUSH Window::BrushFor(TColor color)
     return brush.get();
 }
 
-HWND Window::CreateControl(TControl& control, HWND parent, int id) const
+NativeControl& Window::Add(const TControl& control, const ControlPlacement& placement, Kind kind)
 {
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    DWORD exStyle = 0;
-    const wchar_t* className = L"STATIC";
-    if (const auto* windowed = dynamic_cast<const TWinControl*>(&control);
-        windowed && windowed->TabStop)
+    auto& native = *controls_.emplace_back(std::make_unique<NativeControl>(NativeControl {
+        .component = control,
+        .font = FontFor(placement.font),
+        .textColor = ToColorRef(placement.font.Color),
+        .backgroundColor = ToColorRef(control.Color),
+        .background = BrushFor(control.Color),
+        .caption = ToWide(control.Caption),
+    }));
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style;
+    if (placement.tabPosition >= 0)
         style |= WS_TABSTOP;
-    if (const auto* button = dynamic_cast<const TButton*>(&control)) {
-        className = L"BUTTON";
-        style |= dynamic_cast<const TBitBtn*>(button) ? BS_OWNERDRAW : BS_PUSHBUTTON;
-        if (button->WordWrap)
-            style |= BS_MULTILINE;
-    } else if (dynamic_cast<const TGroupBox*>(&control)) {
-        className = L"BUTTON";
-        style |= BS_GROUPBOX;
-        exStyle |= WS_EX_CONTROLPARENT;
-    } else if (dynamic_cast<const TPanel*>(&control)) {
-        className = PanelClass;
-        exStyle |= WS_EX_CONTROLPARENT;
-    } else if (dynamic_cast<const TLabel*>(&control)) {
-        style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-    }
     // Control ids start above IDOK and IDCANCEL, which the dialog keys send to the form.
-    HWND handle = CreateWindowExW(exStyle, className, ToWide(control.Caption).c_str(), style,
-        control.Left, control.Top, control.Width, control.Height, parent,
+    constexpr int kFirstId = 100;
+    const int id = kFirstId + static_cast<int>(controls_.size() - 1);
+    native.handle = CreateWindowExW(kind.exStyle, kind.className, native.caption.c_str(), style,
+        control.Left, control.Top, control.Width, control.Height, handles_.at(&placement.parent),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    if (!handle)
+    if (!native.handle)
         throw std::runtime_error(NotCreated(control));
-    return handle;
+    handles_[&control] = native.handle;
+    SetWindowLongPtrW(native.handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&native));
+    SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
+    if (placement.sizeToText) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ oldFont = SelectObject(dc, native.font);
+        RECT extent {};
+        DrawTextW(dc, native.caption.c_str(), -1, &extent, DT_CALCRECT | DT_NOPREFIX);
+        SelectObject(dc, oldFont);
+        DeleteDC(dc);
+        SetWindowPos(native.handle, nullptr, 0, 0, extent.right, extent.bottom,
+            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return native;
 }
 
-void Window::CreateChildren(const TWinControl& parent, HWND parentHandle)
+void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)
 {
-    for (TControl* control : parent.Controls()) {
-        constexpr int kFirstId = 100;
-        const int id = kFirstId + static_cast<int>(controls_.size());
-        const TFont& font = control->EffectiveFont();
-        auto& native = *controls_.emplace_back(std::make_unique<NativeControl>(NativeControl {
-            .component = *control,
-            .font = FontFor(font),
-            .textColor = ToColorRef(font.Color),
-            .backgroundColor = ToColorRef(control->Color),
-            .background = BrushFor(control->Color),
-            .caption = ToWide(control->Caption),
-        }));
-        native.handle = CreateControl(*control, parentHandle, id);
-        handles_[control] = native.handle;
-        SetWindowLongPtrW(native.handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&native));
-        SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
-        if (dynamic_cast<const TGroupBox*>(control)) {
-            native.baseProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-                native.handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProcedure)));
-        }
-        // A label takes the size of its text.
-        if (const auto* label = dynamic_cast<const TLabel*>(control); label && label->AutoSize) {
-            HDC dc = CreateCompatibleDC(nullptr);
-            const HGDIOBJ oldFont = SelectObject(dc, native.font);
-            RECT extent {};
-            DrawTextW(dc, native.caption.c_str(), -1, &extent, DT_CALCRECT | DT_NOPREFIX);
-            SelectObject(dc, oldFont);
-            DeleteDC(dc);
-            SetWindowPos(native.handle, nullptr, 0, 0, extent.right, extent.bottom,
-                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        if (const auto* container = dynamic_cast<const TWinControl*>(control))
-            CreateChildren(*container, native.handle);
-    }
+    Add(panel, placement, { .className = PanelClass, .exStyle = WS_EX_CONTROLPARENT });
+}
+
+void Window::AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement)
+{
+    NativeControl& native = Add(groupBox, placement,
+        { .className = L"BUTTON", .style = BS_GROUPBOX, .exStyle = WS_EX_CONTROLPARENT });
+    native.baseProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        native.handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProcedure)));
+}
+
+void Window::AddLabel(const TLabel& label, const ControlPlacement& placement)
+{
+    Add(label, placement, { .style = SS_LEFTNOWORDWRAP | SS_NOPREFIX });
+}
+
+void Window::AddButton(TButton& button, const ControlPlacement& placement)
+{
+    Add(button, placement,
+        { .className = L"BUTTON",
+            .style = static_cast<DWORD>(BS_PUSHBUTTON | (button.WordWrap ? BS_MULTILINE : 0)) })
+        .button
+        = &button;
+}
+
+void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
+{
+    NativeControl& native = Add(button, placement,
+        { .className = L"BUTTON",
+            .style = static_cast<DWORD>(BS_OWNERDRAW | (button.WordWrap ? BS_MULTILINE : 0)) });
+    native.button = &button;
+    native.kind = button.Kind;
 }
 
 // Tab moves through the controls that have WS_TABSTOP in z-order, a container's contents in its
 // place; so each control of the tab sequence, and each container on the way to it, goes to the
 // bottom of its siblings in turn.
-void Window::ApplyTabOrder()
+void Window::Finish(std::span<TWinControl* const> tabSequence)
 {
-    const std::vector<TWinControl*> sequence = TabSequence(form_);
     std::set<const TControl*> placed;
-    for (const TWinControl* control : sequence) {
+    for (const TWinControl* control : tabSequence) {
         std::vector<const TControl*> path;
         for (const TControl* step = control; step && step != &form_; step = step->Parent())
             path.push_back(step);
@@ -224,7 +225,7 @@ void Window::ApplyTabOrder()
                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
-    firstFocus_ = sequence.empty() ? nullptr : handles_.at(sequence.front());
+    firstFocus_ = tabSequence.empty() ? nullptr : handles_.at(tabSequence.front());
 }
 
 LRESULT Window::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -249,14 +250,13 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND: {
-        // A click, by the mouse, Space, Enter or the button's Alt+letter. IDOK and IDCANCEL
-        // from Enter and Escape elsewhere have no button behind them.
+        // A click, by the mouse, Space, Enter, the button's Alt+letter or assistive technology's
+        // default action. IDOK and IDCANCEL from Enter and Escape elsewhere have no button behind
+        // them.
         const auto source = reinterpret_cast<HWND>(lParam);
         const NativeControl* control = source ? ControlOf(source) : nullptr;
-        if (HIWORD(wParam) == BN_CLICKED && control) {
-            if (auto* button = dynamic_cast<TButton*>(&control->component))
-                Application->Dispatch([button] { button->Click(); });
-        }
+        if (HIWORD(wParam) == BN_CLICKED && control && control->button)
+            events_.Click(*control->button);
         return 0;
     }
     case DM_GETDEFID: {
@@ -264,7 +264,7 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         HWND focus = GetFocus();
         const NativeControl* control
             = focus && IsChild(handle_, focus) ? ControlOf(focus) : nullptr;
-        if (control && dynamic_cast<const TButton*>(&control->component))
+        if (control && control->button)
             return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
         return 0;
     }
@@ -300,9 +300,15 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (HWND target = focus_ && IsWindow(focus_) ? focus_ : firstFocus_)
             SetFocus(target);
         return 0;
+    case WM_CLOSE:
+        // The box's owner is disabled while it is open, but a WM_CLOSE sent to it (by another
+        // program, or assistive technology) still arrives.
+        if (!events_.MayClose())
+            return 0;
+        break;
     case WM_DESTROY:
-        if (!destroying_ && Application)
-            Application->Dispatch([this] { form_.WindowClosed(); });
+        if (!destroying_)
+            events_.Closed();
         return 0;
     default:
         break;
@@ -310,33 +316,16 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-void WindowDeleter::operator()(Window* window) const noexcept
-{
-    delete window;
-}
-
-WindowPtr CreateWindow(TForm& form)
-{
-    return WindowPtr(new Window(form));
-}
-
-void ShowWindow(Window& window)
-{
-    window.Show();
-}
-
-void CloseWindow(Window& window)
-{
-    window.Close();
-}
-
-} // namespace comp::backend
-
-namespace comp::win32 {
+} // namespace
 
 LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    return backend::Window::Procedure(window, message, wParam, lParam);
+    return Window::Procedure(window, message, wParam, lParam);
+}
+
+std::unique_ptr<NativeWindow> CreateWindow(const TForm& form, FormEvents& events)
+{
+    return std::make_unique<Window>(form, events);
 }
 
 } // namespace comp::win32

@@ -18,6 +18,8 @@ QWidget* WindowOf(const comp::TForm& form)
 
 QWidget* ShowActive(comp::TForm& form)
 {
+    if (!form.HasWindow())
+        comp::Application->CreateWindowFor(form);
     form.Show();
     QWidget* window = WindowOf(form);
     if (!window || !QTest::qWaitForWindowExposed(window))

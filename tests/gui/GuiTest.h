@@ -4,6 +4,8 @@
 
 #include "Application.h"
 #include "Components.h"
+#include "QtToolkit.h"
+#include "Resources.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -56,7 +58,7 @@ private:
 // Runs a Qt Test object inside a started application, as the program itself runs.
 template <class Test> int Run(int argc, char** argv)
 {
-    comp::TApplication application;
+    comp::TApplication application(comp::qt::CreateToolkit(comp::resources::MAINICON));
     application.Initialize();
     Test test;
     return QTest::qExec(&test, argc, argv);

@@ -6,6 +6,8 @@
 // would be cut.
 #include "Application.h"
 #include "Components.h"
+#include "QtToolkit.h"
+#include "Resources.h"
 #include "TForm1.h"
 
 #include <QAbstractButton>
@@ -343,6 +345,7 @@ private slots:
     void init()
     {
         form = std::make_unique<TForm1>();
+        comp::Application->CreateWindowFor(*form);
         form->Show();
         const QString name = QString::fromStdString(form->Name.ToUtf8());
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -494,7 +497,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    comp::TApplication application;
+    comp::TApplication application(comp::qt::CreateToolkit(comp::resources::MAINICON));
     application.Initialize();
     CaptionsFitTest test;
     return QTest::qExec(&test, argc, argv);

@@ -3,9 +3,11 @@
 // buttons' drawing, the boxes, and the ways the window closes.
 #include "Application.h"
 #include "Dialogs.h"
+#include "Resources.h"
 #include "TForm1.h"
 #include "TabOrder.h"
 #include "Title.h"
+#include "Win32Toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +219,8 @@ class Win32Window : public testing::Test {
 protected:
     void SetUp() override
     {
-        application_ = std::make_unique<comp::TApplication>();
+        application_ = std::make_unique<comp::TApplication>(
+            comp::win32::CreateToolkit(comp::resources::MAINICON));
         Application->Initialize();
         Application->CreateForm(Form1);
         Form1->Show();
@@ -431,7 +434,7 @@ const comp::FormBindings<TTabForm> TTabForm::Bindings {
 
 TEST(Win32TabOrder, FollowsTabOrderNotTheOrderOfCreation)
 {
-    comp::TApplication application;
+    comp::TApplication application(comp::win32::CreateToolkit(comp::resources::MAINICON));
     Application->Initialize();
     TTabForm* form = nullptr;
     Application->CreateForm(form);
@@ -589,8 +592,9 @@ TEST_F(Win32Window, EventLoopEndsWhenTheWindowIsClosed)
 
 TEST(Win32Title, ComesFromTheModulesFileName)
 {
-    EXPECT_EQ(comp::backend::ExecutablePath().filename().wstring(), L"Win32Tests.exe");
-    EXPECT_EQ(comp::DefaultTitle(comp::backend::ExecutablePath()), comp::Text("Win32tests"));
+    const auto toolkit = comp::win32::CreateToolkit(comp::resources::MAINICON);
+    EXPECT_EQ(toolkit->ExecutablePath().filename().wstring(), L"Win32Tests.exe");
+    EXPECT_EQ(comp::DefaultTitle(toolkit->ExecutablePath()), comp::Text("Win32tests"));
 }
 
 } // namespace
