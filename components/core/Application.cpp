@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "FormBuilder.h"
 #include "Title.h"
 
 #include <cstdio>
@@ -13,22 +14,56 @@ TApplication* Application = nullptr;
 namespace {
 
 // The executable's file name, for messages on stderr; never throws.
-std::string ProgramName() noexcept
+std::string ProgramName(const Toolkit* toolkit) noexcept
 {
     try {
-        return backend::ExecutablePath().filename().string();
+        if (toolkit)
+            return toolkit->ExecutablePath().filename().string();
     } catch (...) {
-        return "Demoprogramm";
     }
+    return "Demoprogramm";
 }
+
+// What a form's window reports, weighed against the application's one rule: one handler at a
+// time, so nothing starts and nothing closes while a box is open.
+class ApplicationEvents final : public FormEvents {
+public:
+    ApplicationEvents(TApplication& application, TForm& form)
+        : application_(application)
+        , form_(form)
+    {
+    }
+
+    bool Click(TButton& button) override
+    {
+        if (application_.BoxOpen())
+            return false;
+        application_.Dispatch([&button] { button.Click(); });
+        return true;
+    }
+
+    bool MayClose() const override { return !application_.BoxOpen(); }
+
+    void Closed() override
+    {
+        application_.Dispatch([this] { form_.WindowClosed(); });
+    }
+
+private:
+    TApplication& application_;
+    TForm& form_;
+};
 
 } // namespace
 
-TApplication::TApplication()
-    : Title(DefaultTitle(backend::ExecutablePath()))
+TApplication::TApplication(std::unique_ptr<Toolkit> toolkit)
+    : toolkit_(std::move(toolkit))
 {
+    if (!toolkit_)
+        throw std::logic_error("Ein Anwendungsobjekt braucht ein Toolkit");
     if (Application)
         throw std::logic_error("Es gibt schon ein Anwendungsobjekt");
+    Title = DefaultTitle(toolkit_->ExecutablePath());
     Application = this;
 }
 
@@ -43,36 +78,48 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (toolkit_)
+    if (started_)
         return;
-    toolkit_ = backend::StartToolkit(ProgramName());
+    toolkit_->Start(ProgramName(toolkit_.get()));
+    started_ = true;
     if (!presenter_)
-        presenter_ = backend::CreateMessagePresenter(*toolkit_);
+        presenter_ = toolkit_->CreatePresenter();
 }
 
 void TApplication::AddForm(TForm& form)
 {
+    Initialize();
     if (!mainForm_)
         mainForm_ = &form;
-    if (toolkit_)
-        form.CreateWindow();
+    CreateWindowFor(form);
+}
+
+void TApplication::CreateWindowFor(TForm& form)
+{
+    Initialize();
+    form.SetClosedHandler([this, &form] {
+        if (mainForm_ == &form)
+            Terminate();
+    });
+    auto events = std::make_unique<ApplicationEvents>(*this, form);
+    auto window = BuildWindow(*toolkit_, form, *events);
+    form.AttachWindow(std::move(events), std::move(window));
 }
 
 void TApplication::Run()
 {
-    if (!toolkit_)
-        throw std::logic_error("Initialize() muss vor Run() aufgerufen werden");
+    Initialize();
     if (!mainForm_ || terminated_)
         return;
     mainForm_->Show();
-    backend::RunEventLoop(*toolkit_);
+    toolkit_->RunEventLoop();
 }
 
 void TApplication::Terminate()
 {
     terminated_ = true;
-    if (toolkit_)
-        backend::QuitEventLoop(*toolkit_);
+    if (started_)
+        toolkit_->QuitEventLoop();
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler) noexcept
@@ -89,11 +136,46 @@ void TApplication::Dispatch(const std::function<void()>& handler) noexcept
 void TApplication::HandleException(const std::exception& error) noexcept
 {
     try {
-        Presenter().ShowError(Title, Text::FromUtf8Lossy(error.what()));
+        ShowErrorBox(Title, Text::FromUtf8Lossy(error.what()));
     } catch (...) {
         // The error box itself failed; stderr is the last place left to tell.
         std::fprintf(stderr, "%s: %s\n", Title.ToUtf8().c_str(), error.what());
     }
+}
+
+// Counts the box as open for as long as it is shown, also when showing it throws.
+template <class Show> auto TApplication::WhileBoxOpen(Show show)
+{
+    MessagePresenter& presenter = Presenter();
+    struct Open {
+        int& count;
+        explicit Open(int& boxes)
+            : count(++boxes)
+        {
+        }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+        ~Open() { --count; }
+    } open(openBoxes_);
+    return show(presenter);
+}
+
+void TApplication::ShowMessageBox(const Text& caption, const Text& text)
+{
+    WhileBoxOpen([&](MessagePresenter& presenter) { presenter.ShowMessage(caption, text); });
+}
+
+TModalResult TApplication::ShowMessageDialog(
+    const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return WhileBoxOpen([&](MessagePresenter& presenter) {
+        return presenter.MessageDlg(caption, text, type, buttons);
+    });
+}
+
+void TApplication::ShowErrorBox(const Text& caption, const Text& message)
+{
+    WhileBoxOpen([&](MessagePresenter& presenter) { presenter.ShowError(caption, message); });
 }
 
 MessagePresenter& TApplication::Presenter()
@@ -109,16 +191,20 @@ std::unique_ptr<MessagePresenter> TApplication::SetPresenter(
     return std::exchange(presenter_, std::move(presenter));
 }
 
-int RunProgram(const std::function<void()>& program) noexcept
+int RunProgram(const std::function<std::unique_ptr<Toolkit>()>& makeToolkit,
+    const std::function<void()>& program) noexcept
 {
+    std::string name = ProgramName(nullptr);
     try {
-        TApplication application;
+        std::unique_ptr<Toolkit> toolkit = makeToolkit();
+        name = ProgramName(toolkit.get());
+        TApplication application(std::move(toolkit));
         program();
         return 0;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), error.what());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
     } catch (...) {
-        std::fprintf(stderr, "%s: unbekannter Fehler\n", ProgramName().c_str());
+        std::fprintf(stderr, "%s: unbekannter Fehler\n", name.c_str());
     }
     return 1;
 }

@@ -1,6 +1,6 @@
 #include "Components.h"
 
-#include "Application.h"
+#include <stdexcept>
 
 namespace comp {
 
@@ -102,30 +102,60 @@ TForm::~TForm()
     window_.reset();
 }
 
-void TForm::CreateWindow()
+void TForm::AddTo(NativeWindow& /*window*/, const ControlPlacement& /*placement*/)
 {
-    if (!window_)
-        window_ = backend::CreateWindow(*this);
+    throw std::logic_error("Ein Formular liegt in keinem anderen");
+}
+
+void TForm::AttachWindow(std::unique_ptr<FormEvents> events, std::unique_ptr<NativeWindow> window)
+{
+    window_.reset();
+    events_ = std::move(events);
+    window_ = std::move(window);
 }
 
 void TForm::Show()
 {
-    CreateWindow();
-    backend::ShowWindow(*window_);
+    if (!window_)
+        throw std::logic_error("Das Formular " + Name.ToUtf8() + " hat kein Fenster");
+    window_->Show();
 }
 
 void TForm::Close()
 {
     if (window_)
-        backend::CloseWindow(*window_);
-    else
-        WindowClosed();
+        window_->Close();
 }
 
 void TForm::WindowClosed()
 {
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
+    if (closed_)
+        closed_();
+}
+
+void TPanel::AddTo(NativeWindow& window, const ControlPlacement& placement)
+{
+    window.AddPanel(*this, placement);
+}
+
+void TGroupBox::AddTo(NativeWindow& window, const ControlPlacement& placement)
+{
+    window.AddGroupBox(*this, placement);
+}
+
+void TLabel::AddTo(NativeWindow& window, const ControlPlacement& placement)
+{
+    window.AddLabel(*this, placement);
+}
+
+void TButton::AddTo(NativeWindow& window, const ControlPlacement& placement)
+{
+    window.AddButton(*this, placement);
+}
+
+void TBitBtn::AddTo(NativeWindow& window, const ControlPlacement& placement)
+{
+    window.AddBitBtn(*this, placement);
 }
 
 } // namespace comp

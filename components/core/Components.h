@@ -4,8 +4,8 @@
 // when their form's window is created; nothing here changes a control on screen later.
 #pragma once
 
-#include "Backend.h"
 #include "Text.h"
+#include "Toolkit.h"
 
 #include <cstdint>
 #include <functional>
@@ -113,6 +113,9 @@ public:
     // The form that holds the control, or the control itself when it is a form.
     TForm* ParentForm();
 
+    // Asks the toolkit's window for the native control of this class of control.
+    virtual void AddTo(NativeWindow& window, const ControlPlacement& placement) = 0;
+
 private:
     friend class TWinControl;
     TWinControl* parent_ = nullptr;
@@ -140,17 +143,20 @@ private:
 class TPanel : public TWinControl {
 public:
     bool AcceptsControls() const override { return true; }
+    void AddTo(NativeWindow& window, const ControlPlacement& placement) override;
 };
 
 class TGroupBox : public TWinControl {
 public:
     bool AcceptsControls() const override { return true; }
+    void AddTo(NativeWindow& window, const ControlPlacement& placement) override;
 };
 
 class TLabel : public TControl {
 public:
     // The label takes the size of its text; the stored size is what the text took at design.
     bool AutoSize = true;
+    void AddTo(NativeWindow& window, const ControlPlacement& placement) override;
 };
 
 class TButton : public TWinControl {
@@ -162,6 +168,7 @@ public:
 
     // What a click on the button does: raise OnClick.
     virtual void Click();
+    void AddTo(NativeWindow& window, const ControlPlacement& placement) override;
 };
 
 enum class TBitBtnKind : std::uint8_t { bkCustom, bkHelp, bkClose };
@@ -174,6 +181,7 @@ public:
     void Click() override;
     // A button with no caption of its own shows its kind's.
     void Loaded() override;
+    void AddTo(NativeWindow& window, const ControlPlacement& placement) override;
 };
 
 enum class TPosition : std::uint8_t { poDesigned, poScreenCenter };
@@ -189,18 +197,24 @@ public:
     Integer TextHeight = 13;
 
     bool AcceptsControls() const override { return true; }
+    // A form is a window of its own, never a control inside another.
+    void AddTo(NativeWindow& window, const ControlPlacement& placement) override;
 
-    // Builds the native window and its controls once; Show() does it when still needed.
-    void CreateWindow();
+    // The window the application built for the form, and where it reports.
+    void AttachWindow(std::unique_ptr<FormEvents> events, std::unique_ptr<NativeWindow> window);
     bool HasWindow() const { return window_ != nullptr; }
     void Show();
     // Closes the window; closing the application's main form ends the application.
     void Close();
-    // The toolkit reports here that the window has been closed, by whichever road.
+    // The window has been closed, by whichever road; tells whoever set the handler.
     void WindowClosed();
+    void SetClosedHandler(std::function<void()> handler) { closed_ = std::move(handler); }
 
 private:
-    backend::WindowPtr window_;
+    std::function<void()> closed_;
+    // The events outlive the window that reports to them.
+    std::unique_ptr<FormEvents> events_;
+    std::unique_ptr<NativeWindow> window_;
 };
 
 } // namespace comp

@@ -19,13 +19,13 @@ TApplication& TheApplication()
 
 void ShowMessage(const Text& text)
 {
-    TheApplication().Presenter().ShowMessage(TheApplication().Title, text);
+    TheApplication().ShowMessageBox(TheApplication().Title, text);
 }
 
 TModalResult MessageDlg(
     const Text& text, TMsgDlgType type, TMsgDlgButtons buttons, Integer /*helpContext*/)
 {
-    return TheApplication().Presenter().MessageDlg(DialogCaption(type), text, type, buttons);
+    return TheApplication().ShowMessageDialog(DialogCaption(type), text, type, buttons);
 }
 
 Text DialogCaption(TMsgDlgType type)

@@ -1,7 +1,8 @@
 // The application's modal boxes, drawn with QMessageBox.
-#include "Backend.h"
+#include "BoxText.h"
 #include "Dialogs.h"
 #include "QtSupport.h"
+#include "ScreenCentring.h"
 
 #include <QClipboard>
 #include <QGridLayout>
@@ -16,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace comp::backend {
+namespace comp::qt {
 
 namespace {
 
@@ -65,12 +66,12 @@ protected:
             QMessageBox::keyPressEvent(event);
             return;
         }
-        const QString rule = QStringLiteral("---------------------------\n");
-        QStringList buttonCaptions;
+        std::vector<std::u16string> buttonCaptions;
         for (QAbstractButton* button : buttons())
-            buttonCaptions << button->text().remove(u'&');
-        QGuiApplication::clipboard()->setText(rule + windowTitle() + u'\n' + rule + text() + u'\n'
-            + rule + buttonCaptions.join(QStringLiteral("   ")) + u'\n' + rule);
+            buttonCaptions.push_back(button->text().toStdU16String());
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdU16String(BoxClipboardText(windowTitle().toStdU16String(),
+                text().toStdU16String(), buttonCaptions, BoxTextStyle::LineFeed)));
     }
 };
 
@@ -80,13 +81,13 @@ class Box {
 public:
     Box(const Text& caption, const Text& text, QMessageBox::Icon icon)
     {
-        box_.setWindowTitle(qt::ToQString(caption));
+        box_.setWindowTitle(ToQString(caption));
         box_.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         box_.setIcon(icon);
         if (auto* iconLabel = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
             iconLabel->setAccessibleName(IconName(icon));
         box_.setTextFormat(Qt::PlainText);
-        box_.setText(qt::ToQString(text));
+        box_.setText(ToQString(text));
         box_.setWindowModality(Qt::ApplicationModal);
         const QScreen* screen = QGuiApplication::primaryScreen();
         // The text wraps within half the screen's width at most.
@@ -101,12 +102,12 @@ public:
                 new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                 grid->rowCount(), 0, 1, grid->columnCount());
         }
-        qt::CentreOnScreen(box_);
+        CentreOnScreen(box_);
     }
 
     QPushButton* Add(const Text& caption, QMessageBox::ButtonRole role)
     {
-        return box_.addButton(qt::ToQString(caption), role);
+        return box_.addButton(ToQString(caption), role);
     }
 
     // Shows the box until it is answered; Escape and the close box choose `escape`.
@@ -179,9 +180,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<MessagePresenter> CreateMessagePresenter(Toolkit&)
+std::unique_ptr<MessagePresenter> CreatePresenter()
 {
     return std::make_unique<QtPresenter>();
 }
 
-} // namespace comp::backend
+} // namespace comp::qt

@@ -1,13 +1,15 @@
-// Conversions from the layer's values to Qt's, shared by the toolkit part's sources.
+// Conversions from the layer's values to Qt's, and the pieces the toolkit part's sources share.
 #pragma once
 
 #include "Components.h"
 #include "Text.h"
+#include "Toolkit.h"
 
 #include <QColor>
 #include <QFont>
-#include <QSize>
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 
@@ -18,14 +20,12 @@ QString ToQString(const Text& text);
 QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
 
-// Keeps a top-level widget centred on its screen. With `outerSize`, the window's outer size,
-// frame included, is made that size once the window manager has framed it; without a window
-// manager the client gets the size.
-void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize = std::nullopt);
+// Makes each form's window a frame, and each button a button that presses at once, to assistive
+// technology; once, when the toolkit starts.
+void InstallAccessibility();
+
+// The native window of a form (QtWindow.cpp) and the boxes (QtDialogs.cpp).
+std::unique_ptr<NativeWindow> CreateWindow(const TForm& form, FormEvents& events);
+std::unique_ptr<MessagePresenter> CreatePresenter();
 
 } // namespace comp::qt
-
-namespace comp::backend {
-// Makes each form's window a frame to assistive technology; once, when the toolkit starts.
-void InstallFormAccessibility();
-} // namespace comp::backend

@@ -1,62 +1,64 @@
-// A form's native window: a top-level QWidget with one child widget for each control.
-#include "Application.h"
-#include "Backend.h"
+// A form's native window: a top-level QWidget with one child widget for each control. Every
+// click and every close request goes to the core's FormEvents, which refuses them while a box
+// is open; a button clicks at once, by whichever road, so nothing is left to run later.
 #include "QtSupport.h"
-#include "TabOrder.h"
+#include "ScreenCentring.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
-namespace comp::backend {
+namespace comp::qt {
 
 namespace {
 
-using qt::ToQColor;
-using qt::ToQFont;
-using qt::ToQString;
-
 class FormWidget final : public QWidget {
 public:
-    explicit FormWidget(TForm& form)
-        : form_(form)
+    explicit FormWidget(FormEvents& events)
+        : events_(events)
     {
     }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        // Qt keeps the window manager's close requests from a window a box blocks, but not a
+        // close() from the program or from assistive technology.
+        if (!events_.MayClose()) {
+            event->ignore();
+            return;
+        }
         QWidget::closeEvent(event);
         if (event->isAccepted())
-            Application->Dispatch([this] { form_.WindowClosed(); });
+            events_.Closed();
     }
 
 private:
-    TForm& form_;
+    FormEvents& events_;
 };
 
-// A plain top-level QWidget is a "filler" to assistive technology; a form is the program's
-// window, a frame, as screen readers expect an application's window to be.
-QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* object)
-{
-    if (auto* form = dynamic_cast<FormWidget*>(object))
-        return new QAccessibleWidget(form, QAccessible::Window);
-    return nullptr;
-}
+// A push button that can break its caption into several centred lines, and that clicks at once
+// on every road: Qt's Enter, mnemonic and accessible press would click 100 ms later from a
+// timer, which a box's modality does not stop, so that the click could land inside the box's
+// loop or after it as if it were new.
+class Button final : public QPushButton {
+    // A class name of its own, so that assistive technology asks Accessible() for it and not
+    // Qt's own factory, whose press clicks from a timer.
+    Q_OBJECT
 
-// A push button that can break its caption into several centred lines, and that a focused
-// button's Enter clicks as Space does.
-class Button : public QPushButton {
 public:
     Button(const QString& caption, bool wordWrap, QWidget* parent)
         : QPushButton(caption, parent)
@@ -83,27 +85,105 @@ protected:
             palette(), isEnabled(), caption, QPalette::ButtonText);
     }
 
+    // A focused button's Enter clicks it as Space does.
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->modifiers() == Qt::NoModifier
             && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-            animateClick();
+            click();
             return;
         }
         QPushButton::keyPressEvent(event);
+    }
+
+    bool event(QEvent* event) override
+    {
+        // The button's Alt+letter; an ambiguous one only moves the focus, as Qt has it.
+        if (event->type() == QEvent::Shortcut
+            && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+            click();
+            return true;
+        }
+        return QPushButton::event(event);
     }
 
 private:
     bool wordWrap_;
 };
 
-void ApplyFont(QWidget& widget, const TControl& control)
+// What assistive technology sees of a button: its caption without the accelerator mark, and a
+// press that clicks at once.
+class ButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(QPushButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(type);
+        QString name = Button()->text();
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i] == u'&')
+                name.remove(i, 1); // "&&" keeps one
+        }
+        return name;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = Button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction())
+            Button()->click();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString& actionName) const override
+    {
+        if (actionName != pressAction())
+            return QAccessibleWidget::keyBindingsForAction(actionName);
+        const QKeySequence mnemonic = QKeySequence::mnemonic(Button()->text());
+        return mnemonic.isEmpty() ? QStringList {}
+                                  : QStringList { mnemonic.toString(QKeySequence::NativeText) };
+    }
+
+private:
+    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+};
+
+QAccessibleInterface* Accessible(const QString& /*className*/, QObject* object)
 {
-    if (control.ParentFont)
-        return;
-    widget.setFont(ToQFont(control.Font));
+    // A plain top-level QWidget is a "filler" to assistive technology; a form is the program's
+    // window, a frame, as screen readers expect an application's window to be.
+    if (auto* form = dynamic_cast<FormWidget*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto* button = dynamic_cast<Button*>(object))
+        return new ButtonAccessible(button);
+    return nullptr;
+}
+
+void ApplyFont(QWidget& widget, const TFont& font)
+{
+    widget.setFont(ToQFont(font));
     QPalette palette = widget.palette();
-    const QColor color = ToQColor(control.Font.Color);
+    const QColor color = ToQColor(font.Color);
     for (const auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text })
         palette.setColor(role, color);
     widget.setPalette(palette);
@@ -117,135 +197,129 @@ void FillBackground(QWidget& widget, TColor color)
     widget.setAutoFillBackground(true);
 }
 
-QWidget* CreateButton(TButton& button, QWidget* parent)
-{
-    auto* widget = new Button(ToQString(button.Caption), button.WordWrap, parent);
-    if (auto* bitButton = dynamic_cast<TBitBtn*>(&button)) {
-        if (bitButton->Kind == TBitBtnKind::bkHelp)
-            widget->setIcon(widget->style()->standardIcon(QStyle::SP_DialogHelpButton));
-        else if (bitButton->Kind == TBitBtnKind::bkClose)
-            widget->setIcon(widget->style()->standardIcon(QStyle::SP_DialogCloseButton));
-    }
-    widget->setAutoDefault(false);
-    QObject::connect(widget, &QPushButton::clicked, widget,
-        [&button] { Application->Dispatch([&button] { button.Click(); }); });
-    return widget;
-}
-
-QWidget* CreateControl(TControl& control, QWidget* parent)
-{
-    if (auto* button = dynamic_cast<TButton*>(&control))
-        return CreateButton(*button, parent);
-    if (dynamic_cast<TGroupBox*>(&control))
-        return new QGroupBox(ToQString(control.Caption), parent);
-    if (dynamic_cast<TPanel*>(&control)) {
-        // A panel shows its caption centred on one line inside a raised bevel.
-        auto* panel = new QLabel(ToQString(control.Caption), parent);
-        panel->setTextFormat(Qt::PlainText);
-        panel->setAlignment(Qt::AlignCenter);
-        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        panel->setLineWidth(1);
-        FillBackground(*panel, control.Color);
-        return panel;
-    }
-    if (dynamic_cast<TLabel*>(&control)) {
-        auto* label = new QLabel(ToQString(control.Caption), parent);
-        label->setTextFormat(Qt::PlainText);
-        return label;
-    }
-    return new QWidget(parent);
-}
-
-void Place(QWidget& widget, const TControl& control)
-{
-    const auto* label = dynamic_cast<const TLabel*>(&control);
-    if (label && label->AutoSize) {
-        widget.move(control.Left, control.Top);
-        widget.adjustSize();
-    } else {
-        widget.setGeometry(control.Left, control.Top, control.Width, control.Height);
-    }
-}
-
-void CreateChildren(
-    const TWinControl& parent, QWidget& parentWidget, std::map<const TControl*, QWidget*>& widgets)
-{
-    for (TControl* control : parent.Controls()) {
-        QWidget* widget = CreateControl(*control, &parentWidget);
-        widget->setObjectName(ToQString(control->Name));
-        widget->setFocusPolicy(Qt::NoFocus);
-        ApplyFont(*widget, *control);
-        Place(*widget, *control);
-        widgets[control] = widget;
-        if (auto* container = dynamic_cast<TWinControl*>(control))
-            CreateChildren(*container, *widget, widgets);
-    }
-}
-
-} // namespace
-
-class Window {
+class Window final : public NativeWindow {
 public:
-    explicit Window(TForm& form)
-        : widget_(form)
+    Window(const TForm& form, FormEvents& events)
+        : events_(events)
+        , widget_(events)
     {
         widget_.setObjectName(ToQString(form.Name));
         widget_.setWindowTitle(ToQString(form.Caption));
-        ApplyFont(widget_, form);
+        ApplyFont(widget_, form.Font);
         FillBackground(widget_, form.Color);
         widget_.resize(form.Width, form.Height);
         if (form.Position == TPosition::poScreenCenter)
-            qt::CentreOnScreen(widget_, QSize(form.Width, form.Height));
+            CentreOnScreen(widget_, QSize(form.Width, form.Height));
         else
             widget_.move(form.Left, form.Top);
+        widgets_[&form] = &widget_;
+    }
 
-        std::map<const TControl*, QWidget*> widgets;
-        CreateChildren(form, widget_, widgets);
+    void AddPanel(const TPanel& panel, const ControlPlacement& placement) override
+    {
+        // A panel shows its caption centred on one line inside a raised bevel.
+        auto* widget = new QLabel(ToQString(panel.Caption), Parent(placement));
+        widget->setTextFormat(Qt::PlainText);
+        widget->setAlignment(Qt::AlignCenter);
+        widget->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        widget->setLineWidth(1);
+        FillBackground(*widget, panel.Color);
+        Settle(*widget, panel, placement);
+    }
+
+    void AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement) override
+    {
+        Settle(*new QGroupBox(ToQString(groupBox.Caption), Parent(placement)), groupBox, placement);
+    }
+
+    void AddLabel(const TLabel& label, const ControlPlacement& placement) override
+    {
+        auto* widget = new QLabel(ToQString(label.Caption), Parent(placement));
+        widget->setTextFormat(Qt::PlainText);
+        Settle(*widget, label, placement);
+    }
+
+    void AddButton(TButton& button, const ControlPlacement& placement) override
+    {
+        MakeButton(button, placement);
+    }
+
+    void AddBitBtn(TBitBtn& button, const ControlPlacement& placement) override
+    {
+        QPushButton& widget = MakeButton(button, placement);
+        if (button.Kind == TBitBtnKind::bkHelp)
+            widget.setIcon(widget.style()->standardIcon(QStyle::SP_DialogHelpButton));
+        else if (button.Kind == TBitBtnKind::bkClose)
+            widget.setIcon(widget.style()->standardIcon(QStyle::SP_DialogCloseButton));
+    }
+
+    void Finish(std::span<TWinControl* const> tabSequence) override
+    {
         QWidget* previous = nullptr;
-        for (TWinControl* control : TabSequence(form)) {
-            QWidget* widget = widgets.at(control);
-            widget->setFocusPolicy(Qt::StrongFocus);
+        for (const TWinControl* control : tabSequence) {
+            QWidget* widget = widgets_.at(control);
             if (previous)
                 QWidget::setTabOrder(previous, widget);
             else
                 widget->setFocus();
             previous = widget;
         }
-        for (const auto& [control, widget] : widgets) {
-            if (dynamic_cast<const TButton*>(control) && widget->focusPolicy() == Qt::NoFocus)
-                widget->setFocusPolicy(Qt::ClickFocus);
-        }
     }
 
-    QWidget& Widget() { return widget_; }
+    void Show() override { widget_.show(); }
+    void Close() override { widget_.close(); }
 
 private:
+    QWidget* Parent(const ControlPlacement& placement) const
+    {
+        return widgets_.at(&placement.parent);
+    }
+
+    QPushButton& MakeButton(TButton& button, const ControlPlacement& placement)
+    {
+        auto* widget = new Button(ToQString(button.Caption), button.WordWrap, Parent(placement));
+        widget->setAutoDefault(false);
+        QObject::connect(
+            widget, &QPushButton::clicked, widget, [this, &button] { events_.Click(button); });
+        Settle(*widget, button, placement);
+        // A button outside the tab sequence still takes the focus when clicked.
+        if (placement.tabPosition < 0)
+            widget->setFocusPolicy(Qt::ClickFocus);
+        return *widget;
+    }
+
+    void Settle(QWidget& widget, const TControl& control, const ControlPlacement& placement)
+    {
+        widget.setObjectName(ToQString(control.Name));
+        widget.setFocusPolicy(placement.tabPosition < 0 ? Qt::NoFocus : Qt::StrongFocus);
+        if (placement.ownFont)
+            ApplyFont(widget, placement.font);
+        if (placement.sizeToText) {
+            widget.move(control.Left, control.Top);
+            widget.adjustSize();
+        } else {
+            widget.setGeometry(control.Left, control.Top, control.Width, control.Height);
+        }
+        widgets_[&control] = &widget;
+    }
+
+    FormEvents& events_;
     FormWidget widget_;
+    std::map<const TControl*, QWidget*> widgets_;
 };
 
-void WindowDeleter::operator()(Window* window) const noexcept
+} // namespace
+
+std::unique_ptr<NativeWindow> CreateWindow(const TForm& form, FormEvents& events)
 {
-    delete window;
+    return std::make_unique<Window>(form, events);
 }
 
-WindowPtr CreateWindow(TForm& form)
+void InstallAccessibility()
 {
-    return WindowPtr(new Window(form));
+    QAccessible::installFactory(Accessible);
 }
 
-void ShowWindow(Window& window)
-{
-    window.Widget().show();
-}
+} // namespace comp::qt
 
-void CloseWindow(Window& window)
-{
-    window.Widget().close();
-}
-
-void InstallFormAccessibility()
-{
-    QAccessible::installFactory(FormAccessible);
-}
-
-} // namespace comp::backend
+#include "QtWindow.moc"

@@ -1,31 +1,71 @@
 // Starting the toolkit and its event loop: the window classes, and the message loop that gives
 // forms the keyboard of dialogs.
-#include "Backend.h"
+#include "Win32Drawing.h"
+#include "Win32Toolkit.h"
 #include "Win32Window.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
-namespace comp::backend {
+namespace comp::win32 {
 
-class Toolkit {
+// Registers the classes of forms and panels for as long as it exists. Forms show the program's
+// icon, the resource MAINICON, where the executable has one.
+class WindowClasses {
 public:
-    Toolkit()
-        : classes_(GetModuleHandleW(nullptr))
-    {
-    }
+    explicit WindowClasses(HINSTANCE instance);
+    WindowClasses(const WindowClasses&) = delete;
+    WindowClasses& operator=(const WindowClasses&) = delete;
+    ~WindowClasses();
 
 private:
-    win32::WindowClasses classes_;
+    HINSTANCE instance_;
 };
 
-void ToolkitDeleter::operator()(Toolkit* toolkit) const noexcept
+WindowClasses::WindowClasses(HINSTANCE instance)
+    : instance_(instance)
 {
-    delete toolkit;
+    const auto icon = [instance](int metric) {
+        const int size = GetSystemMetrics(metric);
+        return static_cast<HICON>(
+            LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
+    };
+    WNDCLASSEXW form {};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = FormProcedure;
+    form.hInstance = instance;
+    form.hIcon = icon(SM_CXICON);
+    form.hIconSm = icon(SM_CXSMICON);
+    form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    form.lpszClassName = FormClass;
+
+    WNDCLASSEXW panel {};
+    panel.cbSize = sizeof panel;
+    panel.style = CS_HREDRAW | CS_VREDRAW;
+    panel.lpfnWndProc = PanelProcedure;
+    panel.hInstance = instance;
+    panel.hCursor = form.hCursor;
+    panel.lpszClassName = PanelClass;
+
+    if (!RegisterClassExW(&form) || !RegisterClassExW(&panel)) {
+        UnregisterClassW(FormClass, instance);
+        throw std::runtime_error("Die Fensterklassen lassen sich nicht anmelden");
+    }
 }
 
-std::filesystem::path ExecutablePath()
+WindowClasses::~WindowClasses()
+{
+    UnregisterClassW(PanelClass, instance_);
+    UnregisterClassW(FormClass, instance_);
+}
+
+namespace {
+
+std::filesystem::path RunningExecutable()
 {
     // The buffer grows until the name fits: a longer one comes back cut to the buffer's size.
     std::wstring name(MAX_PATH, L'\0');
@@ -43,34 +83,58 @@ std::filesystem::path ExecutablePath()
     }
 }
 
-ToolkitPtr StartToolkit(const std::string& programName)
-{
-    try {
-        return ToolkitPtr(new Toolkit);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.what());
-        std::fflush(stderr);
-        std::_Exit(1);
+class Win32Toolkit final : public Toolkit {
+public:
+    std::filesystem::path ExecutablePath() const override { return RunningExecutable(); }
+
+    void Start(const std::string& programName) override
+    {
+        if (classes_)
+            return;
+        try {
+            classes_.emplace(GetModuleHandleW(nullptr));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.what());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
     }
-}
 
-void RunEventLoop(Toolkit&)
-{
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // Tab, Alt with a button's underlined letter, Space and Enter work in a form as they do
-        // in a dialog; IsDialogMessageW translates and dispatches what it takes.
-        const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (root && win32::IsForm(root) && IsDialogMessageW(root, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    void RunEventLoop() override
+    {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            // Tab, Alt with a button's underlined letter, Space and Enter work in a form as they
+            // do in a dialog; IsDialogMessageW translates and dispatches what it takes.
+            const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+            if (root && IsForm(root) && IsDialogMessageW(root, &message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
     }
-}
 
-void QuitEventLoop(Toolkit&)
+    void QuitEventLoop() override { PostQuitMessage(0); }
+
+    std::unique_ptr<MessagePresenter> CreatePresenter() override
+    {
+        return win32::CreatePresenter();
+    }
+
+    std::unique_ptr<NativeWindow> CreateForm(const TForm& form, FormEvents& events) override
+    {
+        return CreateWindow(form, events);
+    }
+
+private:
+    std::optional<WindowClasses> classes_;
+};
+
+} // namespace
+
+std::unique_ptr<Toolkit> CreateToolkit(IconImage /*icon*/)
 {
-    PostQuitMessage(0);
+    return std::make_unique<Win32Toolkit>();
 }
 
-} // namespace comp::backend
+} // namespace comp::win32

@@ -1,6 +1,6 @@
 // The application's modal boxes, drawn by MessageBoxW: centred on the screen, the active form
 // disabled while one is open, Ctrl+C copying caption, text and buttons.
-#include "Backend.h"
+#include "BoxText.h"
 #include "Dialogs.h"
 #include "Win32Window.h"
 
@@ -9,12 +9,11 @@
 #include <exception>
 #include <iterator>
 #include <string>
+#include <vector>
 
-namespace comp::backend {
+namespace comp::win32 {
 
 namespace {
-
-using win32::ToWide;
 
 UINT IconOf(TMsgDlgType type)
 {
@@ -86,26 +85,24 @@ std::wstring WindowText(HWND window)
 std::wstring BoxContents(HWND box)
 {
     std::wstring text;
-    std::wstring buttons;
+    std::vector<std::u16string> buttons;
+    const auto utf16
+        = [](const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); };
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t className[16] {};
         GetClassNameW(child, className, static_cast<int>(std::size(className)));
         if (!IsWindowVisible(child))
             continue;
         if (lstrcmpiW(className, L"Button") == 0) {
-            for (const wchar_t c : WindowText(child)) {
-                if (c != L'&')
-                    buttons += c;
-            }
-            buttons += L"   ";
+            buttons.push_back(utf16(WindowText(child)));
         } else if (lstrcmpiW(className, L"Static") == 0
             && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
             text += WindowText(child);
         }
     }
-    const std::wstring rule = L"---------------------------\r\n";
-    return rule + WindowText(box) + L"\r\n" + rule + text + L"\r\n" + rule + buttons + L"\r\n"
-        + rule;
+    const std::u16string copied
+        = BoxClipboardText(utf16(WindowText(box)), utf16(text), buttons, BoxTextStyle::Windows);
+    return std::wstring(copied.begin(), copied.end());
 }
 
 void CopyToClipboard(HWND owner, const std::wstring& text)
@@ -167,7 +164,7 @@ private:
 int Box(const Text& caption, const Text& text, UINT type)
 {
     HWND active = GetActiveWindow();
-    HWND owner = active && win32::IsForm(active) ? active : nullptr;
+    HWND owner = active && IsForm(active) ? active : nullptr;
     const CopyOnCtrlC copying;
     return MessageBoxW(owner, ToWide(text).c_str(), ToWide(caption).c_str(), type | MB_TASKMODAL);
 }
@@ -190,9 +187,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<MessagePresenter> CreateMessagePresenter(Toolkit&)
+std::unique_ptr<MessagePresenter> CreatePresenter()
 {
     return std::make_unique<Win32Presenter>();
 }
 
-} // namespace comp::backend
+} // namespace comp::win32

@@ -1,5 +1,8 @@
 #include "Win32Support.h"
 
+#include <iterator>
+#include <string_view>
+
 namespace comp::win32 {
 
 std::wstring ToWide(const Text& text)
@@ -54,6 +57,14 @@ COLORREF ToColorRef(TColor color)
 BrushPtr MakeBrush(TColor color)
 {
     return BrushPtr(CreateSolidBrush(ToColorRef(color)));
+}
+
+// The window classes' names are the layer's class names.
+bool IsForm(HWND window)
+{
+    wchar_t name[std::size(FormClass) + 1] {};
+    return GetClassNameW(window, name, static_cast<int>(std::size(name)))
+        && std::wstring_view(name) == FormClass;
 }
 
 } // namespace comp::win32

@@ -41,4 +41,7 @@ FontPtr MakeFont(const TFont& font);
 COLORREF ToColorRef(TColor color);
 BrushPtr MakeBrush(TColor color);
 
+// Whether `window` is the window of one of the layer's forms.
+bool IsForm(HWND window);
+
 } // namespace comp::win32

@@ -2,9 +2,7 @@
 // control. Group boxes and panels are real parents of what they hold, as in the component tree;
 // they hand the notifications of their children on to the form.
 #include "Win32Window.h"
-#include "Application.h"
-#include "Backend.h"
-#include "TabOrder.h"
+#include "Win32Drawing.h"
 
 #include <iterator>
 #include <map>
@@ -17,106 +15,6 @@ namespace comp::win32 {
 
 namespace {
 
-// What the form keeps of each of its native controls; the control's GWLP_USERDATA points here.
-struct NativeControl {
-    TControl& component;
-    HWND handle = nullptr;
-    HFONT font = nullptr;
-    COLORREF textColor = 0;
-    COLORREF backgroundColor = 0;
-    HBRUSH background = nullptr;
-    // The caption as the panels and the bit buttons draw it themselves.
-    std::wstring caption;
-    // A group box's own window procedure, which its replacement calls for everything else.
-    WNDPROC baseProcedure = nullptr;
-};
-
-NativeControl* ControlOf(HWND window)
-{
-    return reinterpret_cast<NativeControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-// Clicks, colour requests and drawing requests of a container's children go to the form.
-bool IsForFormOnly(UINT message)
-{
-    return message == WM_COMMAND || message == WM_DRAWITEM || message == WM_CTLCOLORSTATIC
-        || message == WM_CTLCOLORBTN;
-}
-
-LRESULT ForwardToForm(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
-}
-
-void FillWith(HWND window, HDC dc, HBRUSH brush)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    FillRect(dc, &client, brush);
-}
-
-LRESULT CALLBACK GroupBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    const NativeControl* control = ControlOf(window);
-    if (IsForFormOnly(message))
-        return ForwardToForm(window, message, wParam, lParam);
-    if (message == WM_ERASEBKGND) {
-        FillWith(window, reinterpret_cast<HDC>(wParam), control->background);
-        return TRUE;
-    }
-    // A group box holds its controls: the mouse over its empty parts stays with it.
-    if (message == WM_NCHITTEST)
-        return HTCLIENT;
-    return CallWindowProcW(control->baseProcedure, window, message, wParam, lParam);
-}
-
-// A panel: its colour, a one-pixel raised bevel and its caption centred on one line.
-void PaintPanel(HWND window, HDC dc, const NativeControl& control)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    FillRect(dc, &client, control.background);
-    DrawEdge(dc, &client, BDR_RAISEDINNER, BF_RECT);
-    const HGDIOBJ oldFont = SelectObject(dc, control.font);
-    SetTextColor(dc, control.textColor);
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, control.caption.c_str(), -1, &client,
-        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
-}
-
-LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    NativeControl* control = ControlOf(window);
-    if (!control)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (IsForFormOnly(message))
-        return ForwardToForm(window, message, wParam, lParam);
-    switch (message) {
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        PaintPanel(window, dc, *control);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintPanel(window, reinterpret_cast<HDC>(wParam), *control);
-        return 0;
-    case WM_SETFONT:
-        control->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(control->font);
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
 // Why the program cannot go on: without a desktop to draw on, Windows (or Wine without an X
 // display) creates no window and gives no error code.
 std::string NotCreated(const TControl& control)
@@ -127,98 +25,43 @@ std::string NotCreated(const TControl& control)
                  : ": keine grafische Anzeige erreichbar");
 }
 
-constexpr int kGlyphSize = 16;
-constexpr int kGlyphSpacing = 4;
-
-// The close button's glyph: a door standing open, its leaf turned towards the viewer.
-void DrawDoorGlyph(HDC dc, int left, int top)
-{
-    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-    SetDCPenColor(dc, RGB(0x00, 0x00, 0x00));
-    SetDCBrushColor(dc, RGB(0x40, 0x40, 0x40));
-    Rectangle(dc, left + 5, top + 1, left + 15, top + 16);
-    SetDCBrushColor(dc, RGB(0x80, 0x80, 0x00));
-    const POINT leaf[] = { { left + 1, top + 3 }, { left + 9, top + 1 }, { left + 9, top + 15 },
-        { left + 1, top + 14 } };
-    Polygon(dc, leaf, static_cast<int>(std::size(leaf)));
-    SetDCBrushColor(dc, RGB(0xFF, 0xFF, 0x00));
-    Rectangle(dc, left + 6, top + 8, left + 8, top + 10);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-}
-
-// A bit button: the push button's bevel, its kind's glyph and the caption beside it, the two
-// centred together.
-void DrawBitButton(const DRAWITEMSTRUCT& item, const NativeControl& control, HICON helpIcon)
-{
-    HDC dc = item.hDC;
-    RECT bevel = item.rcItem;
-    const bool pushed = (item.itemState & ODS_SELECTED) != 0;
-    const bool focused = (item.itemState & ODS_FOCUS) != 0;
-    if (focused) {
-        FrameRect(dc, &bevel, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        InflateRect(&bevel, -1, -1);
-    }
-    DrawFrameControl(dc, &bevel, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-
-    const HGDIOBJ oldFont = SelectObject(dc, control.font);
-    RECT extent {};
-    DrawTextW(dc, control.caption.c_str(), -1, &extent, DT_CALCRECT | DT_SINGLELINE);
-    const int shift = pushed ? 1 : 0;
-    const int width = kGlyphSize + kGlyphSpacing + (extent.right - extent.left);
-    const int left = (bevel.left + bevel.right - width) / 2 + shift;
-    const int glyphTop = (bevel.top + bevel.bottom - kGlyphSize) / 2 + shift;
-    const auto& bitButton = static_cast<const TBitBtn&>(control.component);
-    if (bitButton.Kind == TBitBtnKind::bkHelp && helpIcon)
-        DrawIconEx(dc, left, glyphTop, helpIcon, kGlyphSize, kGlyphSize, 0, nullptr, DI_NORMAL);
-    else if (bitButton.Kind == TBitBtnKind::bkClose)
-        DrawDoorGlyph(dc, left, glyphTop);
-
-    RECT text { left + kGlyphSize + kGlyphSpacing, bevel.top + shift, bevel.right,
-        bevel.bottom + shift };
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, control.textColor);
-    DrawTextW(dc, control.caption.c_str(), -1, &text,
-        DT_SINGLELINE | DT_VCENTER | DT_LEFT
-            | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
-    SelectObject(dc, oldFont);
-
-    if (focused && !(item.itemState & ODS_NOFOCUSRECT)) {
-        InflateRect(&bevel, -3, -3);
-        DrawFocusRect(dc, &bevel);
-    }
-}
-
 } // namespace
 
 } // namespace comp::win32
 
-namespace comp::backend {
+namespace comp::win32 {
 
-using namespace win32;
+namespace {
 
-class Window {
+class Window final : public NativeWindow {
 public:
-    explicit Window(TForm& form);
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    ~Window();
+    Window(const TForm& form, FormEvents& events);
+    ~Window() override;
 
-    void Show() const;
-    void Close() const;
+    void AddPanel(const TPanel& panel, const ControlPlacement& placement) override;
+    void AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement) override;
+    void AddLabel(const TLabel& label, const ControlPlacement& placement) override;
+    void AddButton(TButton& button, const ControlPlacement& placement) override;
+    void AddBitBtn(TBitBtn& button, const ControlPlacement& placement) override;
+    void Finish(std::span<TWinControl* const> tabSequence) override;
+    void Show() override;
+    void Close() override;
 
     static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 private:
-    void CreateChildren(const TWinControl& parent, HWND parentHandle);
-    HWND CreateControl(TControl& control, HWND parent, int id) const;
-    void ApplyTabOrder();
+    struct Kind {
+        const wchar_t* className = L"STATIC";
+        DWORD style = 0;
+        DWORD exStyle = 0;
+    };
+    NativeControl& Add(const TControl& control, const ControlPlacement& placement, Kind kind);
     HFONT FontFor(const TFont& font);
     HBRUSH BrushFor(TColor color);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    TForm& form_;
+    const TForm& form_;
+    FormEvents& events_;
     std::vector<std::pair<TFont, FontPtr>> fonts_;
     std::map<TColor, BrushPtr> brushes_;
     IconPtr helpIcon_;
@@ -233,15 +76,9 @@ private:
     bool destroying_ = false;
 };
 
-namespace {
-LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    return Window::Procedure(window, message, wParam, lParam);
-}
-} // namespace
-
-Window::Window(TForm& form)
+Window::Window(const TForm& form, FormEvents& events)
     : form_(form)
+    , events_(events)
     , helpIcon_(static_cast<HICON>(
           LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, kGlyphSize, kGlyphSize, 0)))
     , background_(BrushFor(form.Color))
@@ -258,15 +95,8 @@ Window::Window(TForm& form)
         GetModuleHandleW(nullptr), this);
     if (!handle_)
         throw std::runtime_error(NotCreated(form));
-    try {
-        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form.Font)), FALSE);
-        CreateChildren(form, handle_);
-        ApplyTabOrder();
-    } catch (...) {
-        destroying_ = true;
-        DestroyWindow(handle_);
-        throw;
-    }
+    handles_[&form] = handle_;
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form.Font)), FALSE);
 }
 
 Window::~Window()
@@ -276,14 +106,14 @@ Window::~Window()
         DestroyWindow(handle_);
 }
 
-void Window::Show() const
+void Window::Show()
 {
     // The first form shown honours how the program was started (a shortcut set to minimised).
     ::ShowWindow(handle_, SW_SHOWDEFAULT);
     UpdateWindow(handle_);
 }
 
-void Window::Close() const
+void Window::Close()
 {
     if (handle_)
         SendMessageW(handle_, WM_CLOSE, 0, 0);
@@ -306,84 +136,86 @@ HBRUSH Window::BrushFor(TColor color)
     return brush.get();
 }
 
-HWND Window::CreateControl(TControl& control, HWND parent, int id) const
+NativeControl& Window::Add(const TControl& control, const ControlPlacement& placement, Kind kind)
 {
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    DWORD exStyle = 0;
-    const wchar_t* className = L"STATIC";
-    if (const auto* windowed = dynamic_cast<const TWinControl*>(&control);
-        windowed && windowed->TabStop)
+    auto& native = *controls_.emplace_back(std::make_unique<NativeControl>(NativeControl {
+        .component = control,
+        .font = FontFor(placement.font),
+        .textColor = ToColorRef(placement.font.Color),
+        .backgroundColor = ToColorRef(control.Color),
+        .background = BrushFor(control.Color),
+        .caption = ToWide(control.Caption),
+    }));
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style;
+    if (placement.tabPosition >= 0)
         style |= WS_TABSTOP;
-    if (const auto* button = dynamic_cast<const TButton*>(&control)) {
-        className = L"BUTTON";
-        style |= dynamic_cast<const TBitBtn*>(button) ? BS_OWNERDRAW : BS_PUSHBUTTON;
-        if (button->WordWrap)
-            style |= BS_MULTILINE;
-    } else if (dynamic_cast<const TGroupBox*>(&control)) {
-        className = L"BUTTON";
-        style |= BS_GROUPBOX;
-        exStyle |= WS_EX_CONTROLPARENT;
-    } else if (dynamic_cast<const TPanel*>(&control)) {
-        className = PanelClass;
-        exStyle |= WS_EX_CONTROLPARENT;
-    } else if (dynamic_cast<const TLabel*>(&control)) {
-        style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-    }
     // Control ids start above IDOK and IDCANCEL, which the dialog keys send to the form.
-    HWND handle = CreateWindowExW(exStyle, className, ToWide(control.Caption).c_str(), style,
-        control.Left, control.Top, control.Width, control.Height, parent,
+    constexpr int kFirstId = 100;
+    const int id = kFirstId + static_cast<int>(controls_.size() - 1);
+    native.handle = CreateWindowExW(kind.exStyle, kind.className, native.caption.c_str(), style,
+        control.Left, control.Top, control.Width, control.Height, handles_.at(&placement.parent),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    if (!handle)
+    if (!native.handle)
         throw std::runtime_error(NotCreated(control));
-    return handle;
+    handles_[&control] = native.handle;
+    SetWindowLongPtrW(native.handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&native));
+    SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
+    if (placement.sizeToText) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ oldFont = SelectObject(dc, native.font);
+        RECT extent {};
+        DrawTextW(dc, native.caption.c_str(), -1, &extent, DT_CALCRECT | DT_NOPREFIX);
+        SelectObject(dc, oldFont);
+        DeleteDC(dc);
+        SetWindowPos(native.handle, nullptr, 0, 0, extent.right, extent.bottom,
+            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return native;
 }
 
-void Window::CreateChildren(const TWinControl& parent, HWND parentHandle)
+void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)
 {
-    for (TControl* control : parent.Controls()) {
-        constexpr int kFirstId = 100;
-        const int id = kFirstId + static_cast<int>(controls_.size());
-        const TFont& font = control->EffectiveFont();
-        auto& native = *controls_.emplace_back(std::make_unique<NativeControl>(NativeControl {
-            .component = *control,
-            .font = FontFor(font),
-            .textColor = ToColorRef(font.Color),
-            .backgroundColor = ToColorRef(control->Color),
-            .background = BrushFor(control->Color),
-            .caption = ToWide(control->Caption),
-        }));
-        native.handle = CreateControl(*control, parentHandle, id);
-        handles_[control] = native.handle;
-        SetWindowLongPtrW(native.handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&native));
-        SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
-        if (dynamic_cast<const TGroupBox*>(control)) {
-            native.baseProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-                native.handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProcedure)));
-        }
-        // A label takes the size of its text.
-        if (const auto* label = dynamic_cast<const TLabel*>(control); label && label->AutoSize) {
-            HDC dc = CreateCompatibleDC(nullptr);
-            const HGDIOBJ oldFont = SelectObject(dc, native.font);
-            RECT extent {};
-            DrawTextW(dc, native.caption.c_str(), -1, &extent, DT_CALCRECT | DT_NOPREFIX);
-            SelectObject(dc, oldFont);
-            DeleteDC(dc);
-            SetWindowPos(native.handle, nullptr, 0, 0, extent.right, extent.bottom,
-                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        if (const auto* container = dynamic_cast<const TWinControl*>(control))
-            CreateChildren(*container, native.handle);
-    }
+    Add(panel, placement, { .className = PanelClass, .exStyle = WS_EX_CONTROLPARENT });
+}
+
+void Window::AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement)
+{
+    NativeControl& native = Add(groupBox, placement,
+        { .className = L"BUTTON", .style = BS_GROUPBOX, .exStyle = WS_EX_CONTROLPARENT });
+    native.baseProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        native.handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProcedure)));
+}
+
+void Window::AddLabel(const TLabel& label, const ControlPlacement& placement)
+{
+    Add(label, placement, { .style = SS_LEFTNOWORDWRAP | SS_NOPREFIX });
+}
+
+void Window::AddButton(TButton& button, const ControlPlacement& placement)
+{
+    Add(button, placement,
+        { .className = L"BUTTON",
+            .style = static_cast<DWORD>(BS_PUSHBUTTON | (button.WordWrap ? BS_MULTILINE : 0)) })
+        .button
+        = &button;
+}
+
+void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
+{
+    NativeControl& native = Add(button, placement,
+        { .className = L"BUTTON",
+            .style = static_cast<DWORD>(BS_OWNERDRAW | (button.WordWrap ? BS_MULTILINE : 0)) });
+    native.button = &button;
+    native.kind = button.Kind;
 }
 
 // Tab moves through the controls that have WS_TABSTOP in z-order, a container's contents in its
 // place; so each control of the tab sequence, and each container on the way to it, goes to the
 // bottom of its siblings in turn.
-void Window::ApplyTabOrder()
+void Window::Finish(std::span<TWinControl* const> tabSequence)
 {
-    const std::vector<TWinControl*> sequence = TabSequence(form_);
     std::set<const TControl*> placed;
-    for (const TWinControl* control : sequence) {
+    for (const TWinControl* control : tabSequence) {
         std::vector<const TControl*> path;
         for (const TControl* step = control; step && step != &form_; step = step->Parent())
             path.push_back(step);
@@ -393,7 +225,7 @@ void Window::ApplyTabOrder()
                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
-    firstFocus_ = sequence.empty() ? nullptr : handles_.at(sequence.front());
+    firstFocus_ = tabSequence.empty() ? nullptr : handles_.at(tabSequence.front());
 }
 
 LRESULT Window::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -418,14 +250,13 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND: {
-        // A click, by the mouse, Space, Enter or the button's Alt+letter. IDOK and IDCANCEL
-        // from Enter and Escape elsewhere have no button behind them.
+        // A click, by the mouse, Space, Enter, the button's Alt+letter or assistive technology's
+        // default action. IDOK and IDCANCEL from Enter and Escape elsewhere have no button behind
+        // them.
         const auto source = reinterpret_cast<HWND>(lParam);
         const NativeControl* control = source ? ControlOf(source) : nullptr;
-        if (HIWORD(wParam) == BN_CLICKED && control) {
-            if (auto* button = dynamic_cast<TButton*>(&control->component))
-                Application->Dispatch([button] { button->Click(); });
-        }
+        if (HIWORD(wParam) == BN_CLICKED && control && control->button)
+            events_.Click(*control->button);
         return 0;
     }
     case DM_GETDEFID: {
@@ -433,7 +264,7 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         HWND focus = GetFocus();
         const NativeControl* control
             = focus && IsChild(handle_, focus) ? ControlOf(focus) : nullptr;
-        if (control && dynamic_cast<const TButton*>(&control->component))
+        if (control && control->button)
             return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
         return 0;
     }
@@ -469,9 +300,15 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (HWND target = focus_ && IsWindow(focus_) ? focus_ : firstFocus_)
             SetFocus(target);
         return 0;
+    case WM_CLOSE:
+        // The box's owner is disabled while it is open, but a WM_CLOSE sent to it (by another
+        // program, or assistive technology) still arrives.
+        if (!events_.MayClose())
+            return 0;
+        break;
     case WM_DESTROY:
-        if (!destroying_ && Application)
-            Application->Dispatch([this] { form_.WindowClosed(); });
+        if (!destroying_)
+            events_.Closed();
         return 0;
     default:
         break;
@@ -479,72 +316,16 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-void WindowDeleter::operator()(Window* window) const noexcept
+} // namespace
+
+LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    delete window;
+    return Window::Procedure(window, message, wParam, lParam);
 }
 
-WindowPtr CreateWindow(TForm& form)
+std::unique_ptr<NativeWindow> CreateWindow(const TForm& form, FormEvents& events)
 {
-    return WindowPtr(new Window(form));
-}
-
-void ShowWindow(Window& window)
-{
-    window.Show();
-}
-
-void CloseWindow(Window& window)
-{
-    window.Close();
-}
-
-} // namespace comp::backend
-
-namespace comp::win32 {
-
-WindowClasses::WindowClasses(HINSTANCE instance)
-    : instance_(instance)
-{
-    const auto icon = [instance](int metric) {
-        const int size = GetSystemMetrics(metric);
-        return static_cast<HICON>(
-            LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
-    };
-    WNDCLASSEXW form {};
-    form.cbSize = sizeof form;
-    form.lpfnWndProc = backend::FormProcedure;
-    form.hInstance = instance;
-    form.hIcon = icon(SM_CXICON);
-    form.hIconSm = icon(SM_CXSMICON);
-    form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    form.lpszClassName = FormClass;
-
-    WNDCLASSEXW panel {};
-    panel.cbSize = sizeof panel;
-    panel.style = CS_HREDRAW | CS_VREDRAW;
-    panel.lpfnWndProc = PanelProcedure;
-    panel.hInstance = instance;
-    panel.hCursor = form.hCursor;
-    panel.lpszClassName = PanelClass;
-
-    if (!RegisterClassExW(&form) || !RegisterClassExW(&panel)) {
-        UnregisterClassW(FormClass, instance);
-        throw std::runtime_error("Die Fensterklassen lassen sich nicht anmelden");
-    }
-}
-
-WindowClasses::~WindowClasses()
-{
-    UnregisterClassW(PanelClass, instance_);
-    UnregisterClassW(FormClass, instance_);
-}
-
-bool IsForm(HWND window)
-{
-    wchar_t name[std::size(FormClass) + 1] {};
-    return GetClassNameW(window, name, static_cast<int>(std::size(name)))
-        && std::wstring_view(name) == FormClass;
+    return std::make_unique<Window>(form, events);
 }
 
 } // namespace comp::win32

@@ -1,24 +1,19 @@
-// The window classes of the layer's forms and panels, shared by the toolkit part's sources.
+// The native window of a form, shared by the toolkit part's sources.
 #pragma once
 
+#include "MessagePresenter.h"
+#include "Toolkit.h"
 #include "Win32Support.h"
+
+#include <memory>
 
 namespace comp::win32 {
 
-// Registers the classes of forms and panels for as long as it exists. Forms show the program's
-// icon, the resource MAINICON, where the executable has one.
-class WindowClasses {
-public:
-    explicit WindowClasses(HINSTANCE instance);
-    WindowClasses(const WindowClasses&) = delete;
-    WindowClasses& operator=(const WindowClasses&) = delete;
-    ~WindowClasses();
+// The window procedure of the form class.
+LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
-private:
-    HINSTANCE instance_;
-};
-
-// Whether `window` is the window of one of the layer's forms.
-bool IsForm(HWND window);
+// The native window of a form (Win32Window.cpp) and the boxes (Win32Dialogs.cpp).
+std::unique_ptr<NativeWindow> CreateWindow(const TForm& form, FormEvents& events);
+std::unique_ptr<MessagePresenter> CreatePresenter();
 
 } // namespace comp::win32

@@ -4,6 +4,8 @@
 
 #include "Application.h"
 #include "Components.h"
+#include "QtToolkit.h"
+#include "Resources.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace guitest {
@@ -41,6 +44,10 @@ public:
     ~BoxAnswerer();
 
     const std::vector<SeenBox>& Seen() const { return seen_; }
+    // Runs while each box is open and shown, before it is answered: what a user does then.
+    std::function<void()> WhileOpen;
+    // The most boxes that were open at once.
+    int MostOpenAtOnce() const { return mostOpen_; }
     // Lets the event loop run a while, so that a box that opens late is seen too.
     void Settle(int milliseconds = 100);
 
@@ -50,13 +57,14 @@ private:
     std::vector<Answer> answers_;
     std::vector<SeenBox> seen_;
     QPointer<QWidget> current_;
+    int mostOpen_ = 0;
     QTimer timer_;
 };
 
 // Runs a Qt Test object inside a started application, as the program itself runs.
 template <class Test> int Run(int argc, char** argv)
 {
-    comp::TApplication application;
+    comp::TApplication application(comp::qt::CreateToolkit(comp::resources::MAINICON));
     application.Initialize();
     Test test;
     return QTest::qExec(&test, argc, argv);

@@ -6,7 +6,10 @@
 // would be cut.
 #include "Application.h"
 #include "Components.h"
+#include "QtToolkit.h"
+#include "Resources.h"
 #include "TForm1.h"
+#include "WindowFacts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -343,6 +346,7 @@ private slots:
     void init()
     {
         form = std::make_unique<TForm1>();
+        comp::Application->CreateWindowFor(*form);
         form->Show();
         const QString name = QString::fromStdString(form->Name.ToUtf8());
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -424,13 +428,11 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("boxes");
-        QTest::newRow("Hallo, Welt!") << "BtnTextAusgeben1" << 3;
-        QTest::newRow("Die Antwort ist 42!") << "BtnTextAusgeben2" << 3;
-        QTest::newRow("17") << "BtnSummeAusDrei1" << 1;
-        QTest::newRow("17 through TextAusgeben2") << "BtnSummeAusDrei3" << 1;
-        QTest::newRow("5") << "BtnAufRufenCbV" << 1;
-        QTest::newRow("15") << "BtnAufRufenCbR" << 1;
-        QTest::newRow("Informationen") << "BitBtnInformation" << 1;
+        for (const facts::Demonstration& demonstration : facts::kDemonstrations) {
+            QTest::newRow(demonstration.button)
+                << QString::fromLatin1(demonstration.button)
+                << (demonstration.information ? 1 : int(demonstration.messages.size()));
+        }
     }
 
     void everyBoxShowsItsTextAndButtonInFull()
@@ -494,7 +496,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    comp::TApplication application;
+    comp::TApplication application(comp::qt::CreateToolkit(comp::resources::MAINICON));
     application.Initialize();
     CaptionsFitTest test;
     return QTest::qExec(&test, argc, argv);

@@ -28,32 +28,31 @@ TEST_F(ApplicationObject, IsTheProcesssApplicationWhileItExists)
 
 TEST_F(ApplicationObject, SecondOneWhileOneExistsThrowsLogicError)
 {
-    EXPECT_THROW(comp::TApplication second, std::logic_error);
+    EXPECT_THROW(comp::TApplication second(unittest::Headless()), std::logic_error);
     EXPECT_EQ(comp::Application, &app);
 }
 
 TEST(Application, AnotherOneCanFollowOnceTheFirstIsGone)
 {
     {
-        comp::TApplication first;
+        comp::TApplication first(unittest::Headless());
         EXPECT_EQ(comp::Application, &first);
     }
     EXPECT_EQ(comp::Application, nullptr);
-    comp::TApplication second;
+    comp::TApplication second(unittest::Headless());
     EXPECT_EQ(comp::Application, &second);
 }
 
 TEST(Application, TitleDefaultsToTheExecutablesName)
 {
-    const comp::TApplication app;
-    EXPECT_EQ(app.Title, comp::DefaultTitle(comp::backend::ExecutablePath()));
-    // The test program is called UnitTests: its first letter stays, the later ones go small.
+    const comp::TApplication app(unittest::Headless("/opt/demo/UNITTESTS.EXE"));
+    // The toolkit tells the executable's path: its first letter stays, the later ones go small.
     EXPECT_EQ(app.Title.ToUtf8(), "Unittests");
 }
 
 TEST(Application, ShowsNoBoxesBeforeItHasAPresenter)
 {
-    const comp::TApplication app;
+    const comp::TApplication app(unittest::Headless());
     EXPECT_THROW(comp::ShowMessage("Hallo"), std::logic_error);
 }
 
@@ -64,7 +63,7 @@ TEST_F(ApplicationObject, TerminateBeforeRunEndsIt)
     EXPECT_TRUE(app.Terminated());
 }
 
-TEST_F(ApplicationObject, FirstFormCreatedIsTheMainFormAndGetsNoWindowWithoutToolkit)
+TEST_F(ApplicationObject, FirstFormCreatedIsTheMainFormAndEachGetsItsWindow)
 {
     comp::TForm* first = nullptr;
     comp::TForm* second = nullptr;
@@ -73,8 +72,9 @@ TEST_F(ApplicationObject, FirstFormCreatedIsTheMainFormAndGetsNoWindowWithoutToo
     EXPECT_EQ(app.MainForm(), first);
     EXPECT_NE(first, second);
     EXPECT_EQ(first->Owner(), &app);
-    EXPECT_FALSE(first->HasWindow());
-    EXPECT_FALSE(second->HasWindow());
+    EXPECT_TRUE(first->HasWindow());
+    EXPECT_TRUE(second->HasWindow());
+    EXPECT_EQ(toolkit->Windows().size(), 2u);
 }
 
 TEST_F(ApplicationObject, DispatchRunsAHandlerThatSucceedsWithoutABox)

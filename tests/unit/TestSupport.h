@@ -1,16 +1,19 @@
 // What the unit tests share: a presenter that records the boxes instead of showing them, and a
-// fixture with an application object that has no toolkit and shows its boxes there.
+// fixture with an application object on the headless toolkit that shows its boxes there.
 #pragma once
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "HeadlessToolkit.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,14 +79,21 @@ private:
     }
 };
 
-// An application object without a toolkit, so without a display, whose boxes are recorded. Its
-// title is set to one that no executable name gives, so that a caption taken from anywhere but
-// the title shows.
+// The toolkit that draws nothing, standing for an executable at `executable`.
+inline std::unique_ptr<comp::Toolkit> Headless(std::filesystem::path executable = {})
+{
+    return std::make_unique<comp::headless::Toolkit>(std::move(executable));
+}
+
+// An application object on the headless toolkit, so without a display, whose boxes are
+// recorded. Its title is set to one that no executable name gives, so that a caption taken from
+// anywhere but the title shows.
 class WithApplication : public ::testing::Test {
 protected:
     static constexpr const char* kTitle = "Prüfanwendung";
 
     WithApplication()
+        : app(Keep(std::make_unique<comp::headless::Toolkit>()))
     {
         auto recording = std::make_unique<RecordingPresenter>();
         presenter = recording.get();
@@ -91,8 +101,25 @@ protected:
         app.Title = comp::Text::FromUtf8(kTitle);
     }
 
+    // The native window of a form, as the toolkit made it.
+    comp::headless::Window& WindowOf(const comp::TForm& form) const
+    {
+        comp::headless::Window* window = toolkit->WindowOf(form);
+        if (!window)
+            throw std::logic_error("Das Formular hat kein Fenster");
+        return *window;
+    }
+
+    comp::headless::Toolkit* toolkit = nullptr;
     comp::TApplication app;
     RecordingPresenter* presenter = nullptr;
+
+private:
+    std::unique_ptr<comp::Toolkit> Keep(std::unique_ptr<comp::headless::Toolkit> made)
+    {
+        toolkit = made.get();
+        return made;
+    }
 };
 
 } // namespace unittest

@@ -1,0 +1,60 @@
+#include "FormBuilder.h"
+
+#include "TabOrder.h"
+
+#include <map>
+#include <span>
+#include <vector>
+
+namespace comp {
+
+namespace {
+
+class Builder {
+public:
+    Builder(TForm& form, NativeWindow& window)
+        : window_(window)
+        , sequence_(TabSequence(form))
+    {
+        for (std::size_t i = 0; i < sequence_.size(); ++i)
+            tabPositions_[sequence_[i]] = static_cast<int>(i);
+    }
+
+    void AddChildren(const TWinControl& parent)
+    {
+        for (TControl* control : parent.Controls()) {
+            const auto position = tabPositions_.find(control);
+            const auto* label = dynamic_cast<const TLabel*>(control);
+            const ControlPlacement placement {
+                .parent = parent,
+                .font = control->EffectiveFont(),
+                .ownFont = !control->ParentFont,
+                .sizeToText = label && label->AutoSize,
+                .tabPosition = position == tabPositions_.end() ? -1 : position->second,
+            };
+            control->AddTo(window_, placement);
+            if (const auto* container = dynamic_cast<const TWinControl*>(control))
+                AddChildren(*container);
+        }
+    }
+
+    void Finish() { window_.Finish(std::span<TWinControl* const>(sequence_)); }
+
+private:
+    NativeWindow& window_;
+    std::vector<TWinControl*> sequence_;
+    std::map<const TControl*, int> tabPositions_;
+};
+
+} // namespace
+
+std::unique_ptr<NativeWindow> BuildWindow(Toolkit& toolkit, TForm& form, FormEvents& events)
+{
+    std::unique_ptr<NativeWindow> window = toolkit.CreateForm(form, events);
+    Builder builder(form, *window);
+    builder.AddChildren(form);
+    builder.Finish();
+    return window;
+}
+
+} // namespace comp

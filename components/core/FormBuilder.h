@@ -1,0 +1,16 @@
+// Builds a form's native window from its component tree, once, when the application adds it.
+#pragma once
+
+#include "Components.h"
+#include "Toolkit.h"
+
+#include <memory>
+
+namespace comp {
+
+// Walks the tree, a parent before what it holds, and settles for every control what the
+// toolkit is not to decide: its parent, the font it shows, whether it sizes itself to its text,
+// its place in the tab sequence. Every input of the window reports to `events`.
+std::unique_ptr<NativeWindow> BuildWindow(Toolkit& toolkit, TForm& form, FormEvents& events);
+
+} // namespace comp

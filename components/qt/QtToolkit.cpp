@@ -1,0 +1,104 @@
+// The toolkit on Qt: starting Qt, its event loop, and the application icon.
+#include "QtToolkit.h"
+#include "QtSupport.h"
+
+#include "MessagePresenter.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+namespace comp::qt {
+
+namespace {
+
+std::filesystem::path RunningExecutable()
+{
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path {} : path;
+}
+
+// Installed while Qt starts. When no platform can start, Qt reports a fatal error and would
+// abort the process; this ends it with one clear line and exit code 1 instead. Qt's own
+// warnings from the platform plugin say the same at more length, so they are left out.
+void StartupMessageHandler(
+    QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr,
+            "%s: Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n",
+            RunningExecutable().filename().c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    std::fprintf(
+        stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
+class QtToolkit final : public Toolkit {
+public:
+    explicit QtToolkit(IconImage icon)
+        : icon_(icon)
+    {
+    }
+
+    std::filesystem::path ExecutablePath() const override { return RunningExecutable(); }
+
+    void Start(const std::string& programName) override
+    {
+        if (application_)
+            return;
+        programName_ = programName;
+        argv_[0] = programName_.data();
+        const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+        // Qt would otherwise take options such as -platform or -style from the command line.
+        application_.emplace(argc_, argv_);
+        qInstallMessageHandler(previous);
+
+        // Closing the main form ends the application; that is the layer's decision, not Qt's.
+        application_->setQuitOnLastWindowClosed(false);
+        if (!icon_.Xpm.empty())
+            QApplication::setWindowIcon(QIcon(QPixmap(icon_.Xpm.data())));
+        InstallAccessibility();
+        // The fonts of the descriptions are those of another desktop; these are their nearest
+        // installed relatives, Liberation Sans being metric-compatible with Arial.
+        const QStringList sansSerif { "Liberation Sans", "Arimo", "DejaVu Sans" };
+        QFont::insertSubstitutions("MS Sans Serif", sansSerif);
+        QFont::insertSubstitutions("Arial", sansSerif);
+    }
+
+    void RunEventLoop() override { application_->exec(); }
+    void QuitEventLoop() override { application_->exit(0); }
+
+    std::unique_ptr<MessagePresenter> CreatePresenter() override { return qt::CreatePresenter(); }
+
+    std::unique_ptr<NativeWindow> CreateForm(const TForm& form, FormEvents& events) override
+    {
+        return CreateWindow(form, events);
+    }
+
+private:
+    IconImage icon_;
+    std::string programName_;
+    int argc_ = 1;
+    char* argv_[2] = { nullptr, nullptr };
+    std::optional<QApplication> application_;
+};
+
+} // namespace
+
+std::unique_ptr<Toolkit> CreateToolkit(IconImage icon)
+{
+    return std::make_unique<QtToolkit>(icon);
+}
+
+} // namespace comp::qt
