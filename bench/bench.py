@@ -22,18 +22,21 @@ import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-import e2e_support as e2e  # noqa: E402  (Xvfb with openbox, and the program's environment)
+# Xvfb with openbox, the program's environment and the window's facts come from the outside
+# tests' harness (run with PYTHONPATH=tests, as bench/run.sh does).
+import harness
+from harness import facts
 
-MAIN_CAPTION = e2e.MAIN_CAPTION
+HERE = os.path.dirname(os.path.abspath(__file__))
+MAIN_CAPTION = facts.MAIN_CAPTION
 # The part of the main window compared with its reference: every control lies inside it, and it
 # fits in the client area whatever the window manager's frame takes from the outer size.
 REGION = "656x536"
-# Centres of the clicked buttons in client coordinates (from mainwindow/TFORM1.form) and the
-# caption of the box each opens: a plain message box, and the information box with its icon.
-BUTTONS = [("ShowMessage", 320 + 16 + 257 // 2, 96 + 120 + 41 // 2, "Demoprogramm"),
-           ("Information", 440 + 97 // 2, 488 + 41 // 2, "Informationen")]
+# The clicked buttons, their centres in client coordinates and the caption of the box each
+# opens: a plain message box, and the information box with its icon.
+BUTTONS = [(measure, *facts.centre(button), facts.BOXES_OF[button][0].caption)
+           for measure, button in (("ShowMessage", "BtnSummeAusDrei2"),
+                                   ("Information", facts.INFORMATION_BUTTON))]
 
 GOAL_STARTUP_QT = 1.10
 GOAL_MEMORY_QT = 1.05
@@ -79,7 +82,7 @@ class Bench:
         if reference:
             command.append("--reference")
         command += ["--", self.programs[name]]
-        env = e2e.program_environment(session.display)
+        env = harness.program_environment(session.display)
         # As the end-to-end tests run it: no settings of whoever runs the benchmark.
         env.update(XDG_RUNTIME_DIR=session.runtime_dir, HOME=session.tmp)
         done = subprocess.run(command, env=env, cwd=session.tmp, capture_output=True, text=True,
@@ -98,7 +101,7 @@ class Bench:
         while cycle < self.runs:
             # A fresh display now and then, so that no state of one server or window manager
             # carries through the whole benchmark; its references are taken first.
-            session = e2e.XSession()
+            session = harness.XSession()
             try:
                 for name in names:
                     self.probe_once(session, name, reference=True)
@@ -146,7 +149,7 @@ class Bench:
             f"Machine: {os.cpu_count()} CPUs (nproc {len(os.sched_getaffinity(0))}), {cpu}, "
             f"{platform.system()} {platform.release()}  ",
             f"Runs: {self.runs} per program, each with {self.rounds} clicks on each of "
-            f"{len(BUTTONS)} buttons; Xvfb {e2e.SCREEN_WIDTH}x{e2e.SCREEN_HEIGHT}x24 with openbox, "
+            f"{len(BUTTONS)} buttons; Xvfb {harness.SCREEN_WIDTH}x{harness.SCREEN_HEIGHT}x24 with openbox, "
             f"a fresh display every {self.runs_per_display} runs.",
             "",
             "| measure | program | median | min | max | p99 | program / floor_qt "

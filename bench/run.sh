@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-python3 bench/bench.py --build build-bench --results bench/RESULTS.md.new \
+PYTHONPATH=tests /usr/bin/python3 bench/bench.py --build build-bench --results bench/RESULTS.md.new \
     --raw build-bench/bench-runs.json --command "bench/run.sh $*" "$@"
 {
     echo "# Benchmark results"

@@ -7,12 +7,13 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fo
     fonts-dejavu-core python3 dpkg-dev)
 if [[ "${1:-}" == "--bench" ]]; then
     # The benchmark's FLTK floor and its frame probe (X DAMAGE and XTEST).
-    packages+=(libfltk1.3-dev libxdamage-dev libxtst-dev libxext-dev libx11-dev xvfb openbox)
+    packages+=(libfltk1.3-dev libxdamage-dev libxtst-dev libxext-dev libx11-dev xvfb openbox
+        python3-xlib)
 fi
 if [[ "${1:-}" == "--test" ]]; then
     # GoogleTest for the unit tests; a virtual X display, a window manager and the tools that
     # drive the program from outside for the end-to-end tests.
-    packages+=(libgtest-dev xvfb xauth openbox xdotool x11-utils xclip imagemagick valgrind)
+    packages+=(libgtest-dev xvfb xauth openbox xclip imagemagick valgrind python3-xlib)
     # Checks of the menu entry, the AppStream file and the icons; the accessibility bus and
     # its Python client for the accessibility tests.
     packages+=(desktop-file-utils appstream librsvg2-bin file fontconfig dbus-daemon at-spi2-core

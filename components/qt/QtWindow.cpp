@@ -55,6 +55,10 @@ private:
 // timer, which a box's modality does not stop, so that the click could land inside the box's
 // loop or after it as if it were new.
 class Button final : public QPushButton {
+    // A class name of its own, so that assistive technology asks Accessible() for it and not
+    // Qt's own factory, whose press clicks from a timer.
+    Q_OBJECT
+
 public:
     Button(const QString& caption, bool wordWrap, QWidget* parent)
         : QPushButton(caption, parent)
@@ -347,3 +351,5 @@ void InstallAccessibility()
 }
 
 } // namespace comp::qt
+
+#include "QtWindow.moc"

@@ -10,16 +10,14 @@ libraries, which the dependency checks below tie to the package's Depends."""
 import os
 import re
 import shutil
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "..", "..", "tests", "e2e"))
+import harness
+from harness import facts
 
-import e2e_support as e2e  # noqa: E402
-import package_support as support  # noqa: E402
-from package_support import Options  # noqa: E402
+import package_support as support
+from package_support import Options
 
 session = None
 
@@ -27,9 +25,8 @@ session = None
 def setUpModule():
     global session
     # The program's stderr goes next to the package.
-    e2e.Options.out = e2e.Options.logs = os.path.join(Options.deb_dir, "logs")
-    os.makedirs(e2e.Options.out, exist_ok=True)
-    session = e2e.DisplayTestCase.session = e2e.XSession()
+    harness.DisplayTestCase.options = harness.Options(out=Options.deb_dir, module="package")
+    session = harness.DisplayTestCase.session = harness.XSession()
 
 
 def tearDownModule():
@@ -120,7 +117,7 @@ class PackageContents(unittest.TestCase):
             self.assertNotIn(os.path.abspath(Options.build_dir).encode(), file.read())
 
 
-class CleanRootInstall(e2e.DisplayTestCase):
+class CleanRootInstall(harness.DisplayTestCase):
 
     def install(self, root):
         return support.run("dpkg", f"--root={root}", "--install", the_deb(), check=False)
@@ -139,10 +136,9 @@ class CleanRootInstall(e2e.DisplayTestCase):
 
         program = self.start_shown(os.path.join(root, "usr", "bin", Options.executable))
         window = program.main_window
-        self.assertEqual(session.window_name(window), e2e.MAIN_CAPTION)
+        self.assertEqual(session.window_name(window), facts.MAIN_CAPTION)
         # The menu entry's StartupWMClass matches this.
-        wm_class = session.x("xprop", "-id", str(window), "WM_CLASS")
-        self.assertIn(f'"{Options.executable}"', wm_class)
+        self.assertIn(Options.executable, session.window_class(window))
         session.activate(window)
         session.key("alt+F4")
         self.assert_exits_cleanly(program)

@@ -6,15 +6,11 @@ accessible action, and the boxes that open are read and answered the same way.
 Needs Debian's python3 with python3-pyatspi (gir1.2-atspi-2.0) and at-spi2-core."""
 
 import os
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hidpi"))
-
-import display  # noqa: E402
-
-e2e = display.e2e
-MAIN_CAPTION, BOX_CAPTION = e2e.MAIN_CAPTION, e2e.BOX_CAPTION
+import harness
+from harness import facts
+from harness.facts import MAIN_CAPTION
 
 session = None
 pyatspi = None
@@ -22,7 +18,7 @@ pyatspi = None
 
 def setUpModule():
     global session, pyatspi
-    session = e2e.DisplayTestCase.session = display.Session(accessibility=True)
+    session = harness.DisplayTestCase.session = harness.XSession(accessibility=True)
     # This process is the screen reader: its AT-SPI client must find the session's buses,
     # which it looks up when pyatspi is first imported.
     os.environ.update(DISPLAY=session.display, DBUS_SESSION_BUS_ADDRESS=session.bus_address)
@@ -35,62 +31,11 @@ def tearDownModule():
         session.close()
 
 
-HEADING = 'Demoprogramm zum Skriptum "Talvenmark" (V1.0)'
-
-# Each control of the main window: its name in the window description, the role and name a
-# screen reader gets, and the group box it sits in. Captions are read without the "&" that
-# marks an accelerator; "Schließen" is the caption the close kind gives its button.
-CONTROLS = [
-    ("PnlUeberschrift", "heading", HEADING, None),
-    ("GrpBoxKapitel1", "panel", "Kapitel 1: Aufbau einer Prozedur", None),
-    ("LblKapitel1", "label", 'Prozedur "ToeneAusgeben" (bzw. "TextAusgeben")', "GrpBoxKapitel1"),
-    ("BtnTextAusgeben1", "push button", "TextAusgeben1(3);", "GrpBoxKapitel1"),
-    ("BtnTextAusgeben2", "push button", "TextAusgeben2(3,'Die Antwort ist 42!');",
-     "GrpBoxKapitel1"),
-    ("GrpBoxKapitel2", "panel", "Kapitel 2: Aufbau einer Funktion", None),
-    ("LblKapitel2", "label", 'Funktion "SummeAusDrei"', "GrpBoxKapitel2"),
-    ("BtnSummeAusDrei1", "push button",
-     "Ergebnis := SummeAusDrei(3,5,9); ShowMessage(IntToStr(Ergebnis));", "GrpBoxKapitel2"),
-    ("BtnSummeAusDrei2", "push button", "ShowMessage(IntToStr(SummeAusDrei(3,5,9)));",
-     "GrpBoxKapitel2"),
-    ("BtnSummeAusDrei3", "push button",
-     "Wiederholungen := 1; Ergebnis := SummeAusDrei(3,5,9); "
-     "TextAusgeben2(Wiederholungen,IntToStr(Ergebnis));", "GrpBoxKapitel2"),
-    ("GrpBoxKapitel3_cbv", "panel", "Kapitel 3.2.1: Werteparameter (call by value)", None),
-    ("LblKapitel321", "label", 'Prozedur "MachWas1"', "GrpBoxKapitel3_cbv"),
-    ("BtnAufRufenCbV", "push button", "AufRufen (CbV)", "GrpBoxKapitel3_cbv"),
-    ("GrpBoxKapitel3_cbr", "panel", "Kapitel 3.2.2: Referenzparameter (call by reference)", None),
-    ("LblKapitel322", "label", 'Prozedur "MachWas2"', "GrpBoxKapitel3_cbr"),
-    ("BtnAufRufenCbR", "push button", "AufRufen (CbR)", "GrpBoxKapitel3_cbr"),
-    ("BitBtnInformation", "push button", "Information", None),
-    ("BitBtnSchliessen", "push button", "Schließen", None),
-]
-NAMES = {control: name for control, _, name, _ in CONTROLS}
-GEOMETRY = e2e.form_geometry()
-
-
-def information_text():
-    if e2e.Options.info_author is None or e2e.Options.info_contact is None:
-        return None
-    return "\n".join([HEADING, "", e2e.Options.info_author, "", "", "", "", "",
-                      "Kontakt: " + e2e.Options.info_contact])
-
-
-def message(text):
-    return (BOX_CAPTION, text, None)
-
-
-# Each button that opens boxes, and the boxes in turn: caption, text, the icon's name.
-DEMONSTRATIONS = [
-    ("BtnTextAusgeben1", [message("Hallo, Welt!")] * 3),
-    ("BtnTextAusgeben2", [message("Die Antwort ist 42!")] * 3),
-    ("BtnSummeAusDrei1", [message("17")]),
-    ("BtnSummeAusDrei2", [message("17")]),
-    ("BtnSummeAusDrei3", [message("17")]),
-    ("BtnAufRufenCbV", [message("5")]),
-    ("BtnAufRufenCbR", [message("15")]),
-    ("BitBtnInformation", [("Informationen", information_text(), "Information")]),
-]
+# Each control of the main window with the role and name a screen reader gets, and the group box
+# it sits in, comes from the facts. Captions are read without the "&" that marks an accelerator;
+# "Schließen" is the caption the close kind gives its button.
+NAMES = {control.name: control.caption for control in facts.CONTROLS}
+BUTTONS = [control.name for control in facts.CONTROLS if control.is_button]
 
 BOX_ROLES = ("alert", "dialog")
 
@@ -151,11 +96,11 @@ def application_of(pid):
 
 def start_accessible(test_name, add_cleanup):
     """Starts the program with accessibility on; returns it and its AT-SPI application."""
-    program = e2e.Program(session, out_name=test_name,
-                              env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    program = harness.DisplayTestCase.launch(test_name,
+                                             env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     add_cleanup(program.kill)
     program.wait_main_window()
-    application = e2e.wait_until(lambda: application_of(program.pid), timeout=10)
+    application = harness.wait_until(lambda: application_of(program.pid), timeout=10)
     if application is None:
         raise AssertionError("the program did not register with AT-SPI")
     return program, application
@@ -181,12 +126,20 @@ def open_boxes(application):
     return boxes
 
 
-class AccessibilityTest(e2e.DisplayTestCase):
+class AccessibilityTest(harness.DisplayTestCase):
 
     def control(self, frame, name):
         found = [accessible for accessible in descendants(frame) if accessible.name == NAMES[name]]
         self.assertEqual(len(found), 1, f"controls named {NAMES[name]!r}")
         return found[0]
+
+    def wait_box(self, application, seen):
+        def new_box():
+            boxes = [box for box in open_boxes(application) if box not in seen]
+            return boxes[0] if boxes else None
+        box = harness.wait_until(new_box, timeout=5)
+        self.assertIsNotNone(box, "no box opened within 5 s")
+        return box
 
 
 class WindowTreeTest(AccessibilityTest):
@@ -211,7 +164,8 @@ class WindowTreeTest(AccessibilityTest):
                 found.append((child.getRoleName(), child.name, box))
                 walk(child, child.name)
         walk(self.frame, None)
-        expected = [(role, name, NAMES[box] if box else None) for _, role, name, box in CONTROLS]
+        expected = [(control.role, control.caption, NAMES.get(control.parent))
+                    for control in facts.CONTROLS]
         # Exactly these: no control is missing, unnamed or there twice.
         self.assertEqual(sorted(found, key=repr), sorted(expected, key=repr))
         for role, name, _ in found:
@@ -220,14 +174,14 @@ class WindowTreeTest(AccessibilityTest):
     def test_every_control_is_showing_where_the_window_draws_it(self):
         left, top, width, height = session.client_rect(self.program.main_window)
         self.assertEqual(extents(self.frame), (left, top, width, height))
-        for control, role, _, _ in CONTROLS:
+        for control in NAMES:
             with self.subTest(control=control):
                 accessible = self.control(self.frame, control)
                 self.assertTrue(showing(accessible), states(accessible))
-                x, y, w, h = GEOMETRY[control]
+                x, y, w, h = facts.rect(control)
                 expected = (left + x, top + y, w, h)
                 actual = extents(accessible)
-                if role == "label" and control != "PnlUeberschrift":
+                if facts.CONTROL[control].kind == "Label":
                     # A label sizes itself to its caption.
                     self.assertEqual(actual[:2], expected[:2])
                     self.assertGreater(actual[2] * actual[3], 0)
@@ -235,9 +189,7 @@ class WindowTreeTest(AccessibilityTest):
                     self.assertEqual(actual, expected)
 
     def test_every_button_can_be_pressed_and_focused_through_its_actions(self):
-        for control, role, _, _ in CONTROLS:
-            if role != "push button":
-                continue
+        for control in BUTTONS:
             with self.subTest(control=control):
                 accessible = self.control(self.frame, control)
                 names = action_names(accessible)
@@ -248,14 +200,6 @@ class WindowTreeTest(AccessibilityTest):
 
 
 class PressingTest(AccessibilityTest):
-
-    def wait_box(self, application, seen):
-        def new_box():
-            boxes = [box for box in open_boxes(application) if box not in seen]
-            return boxes[0] if boxes else None
-        box = e2e.wait_until(new_box, timeout=5)
-        self.assertIsNotNone(box, "no box opened within 5 s")
-        return box
 
     def check_box(self, box, caption, text, icon):
         self.assertEqual(box.name, caption, "the box's caption")
@@ -269,12 +213,12 @@ class PressingTest(AccessibilityTest):
         return ok
 
     def test_each_button_pressed_through_its_action_opens_its_boxes(self):
-        for control, boxes in DEMONSTRATIONS:
+        for control in facts.BOXES_OF:
             with self.subTest(control=control):
                 program, application = start_accessible(control, self.addCleanup)
                 press(self.control(main_frame(application), control))
                 seen = []
-                for caption, text, icon in boxes:
+                for caption, text, icon in self.options.boxes_of(control):
                     box = self.wait_box(application, seen)
                     seen.append(box)
                     if text is None:  # the information text of an unknown build
@@ -282,7 +226,7 @@ class PressingTest(AccessibilityTest):
                                     if item.getRoleName() == "label" and showing(item))
                     ok = self.check_box(box, caption, text, icon)
                     press(ok)
-                    gone = e2e.wait_until(lambda: box not in open_boxes(application), 5)
+                    gone = harness.wait_until(lambda: box not in open_boxes(application), 5)
                     self.assertTrue(gone, "the box stayed open after its OK was pressed")
                 time.sleep(0.5)  # the only fixed wait: a further box has had its chance
                 self.assertEqual(open_boxes(application), [], "a further box opened")
@@ -295,5 +239,47 @@ class PressingTest(AccessibilityTest):
         self.assert_exits_cleanly(program)
 
 
+def try_press(accessible):
+    """Asks for the accessible action that presses a button; a refusal is an answer too."""
+    action = accessible.queryAction()
+    names = [action.getName(index) for index in range(action.nActions)]
+    action.doAction(next(index for index, name in enumerate(names) if name in ("Press", "Click")))
+
+
+class BlockedWhileBoxOpenTest(AccessibilityTest):
+    """A screen reader's Press reaches a button without any input event, so the modality that
+    blocks input to the window does not stop it: the program itself must. While a box is open,
+    pressing any button of the main window starts nothing, "Schließen" included, neither then
+    nor once the box has closed."""
+
+    def test_pressing_the_main_windows_buttons_while_a_box_is_open_does_nothing(self):
+        program, application = start_accessible(self.id(), self.addCleanup)
+        frame = main_frame(application)
+        opener = "BtnAufRufenCbV"  # one box, "5"
+        try_press(self.control(frame, opener))
+        box = self.wait_box(application, [])
+        with harness.BoxCounter(program) as counter:
+            # The button that opened the box first, then every other one, "Schließen" last.
+            others = [name for name in facts.TAB_ORDER if name not in (opener, facts.CLOSE_BUTTON)]
+            for control in [opener, *others, facts.CLOSE_BUTTON]:
+                try_press(self.control(frame, control))
+                time.sleep(0.3)  # a box or the end the press would bring has had its chance
+                self.assertTrue(program.running(), f"pressing {control} ended the program while "
+                                "a box was open")
+                shown = open_boxes(application)
+                self.assertEqual(shown, [box], f"pressing {control} while a box was open: "
+                                 f"{len(shown)} boxes open, {[item.name for item in shown]}")
+            press(self.check_box(box, facts.BOX_CAPTION, "5", None))
+            self.assertTrue(harness.wait_until(lambda: box not in open_boxes(application), 5),
+                            "the box stayed open after its OK was pressed")
+            time.sleep(0.5)  # the only fixed wait: a late handler has had its chance
+            self.assertEqual(open_boxes(application), [], "a box opened after the box closed")
+            self.assertTrue(program.running(), "the program ended after the box closed")
+        self.assertLessEqual(counter.most_boxes, 1, "boxes on the screen at once")
+        # The window works again.
+        press(self.control(frame, facts.CLOSE_BUTTON))
+        self.assert_exits_cleanly(program)
+
+
 if __name__ == "__main__":
-    e2e.main()
+    harness.main()

@@ -6,72 +6,36 @@ import os
 import shutil
 import tempfile
 
-import e2e_support as e2e
-from e2e_support import BOX_CAPTION, INFORMATION_CAPTION
+import harness
+from harness import facts
+from harness.facts import BOX_CAPTION, INFORMATION_CAPTION
 
-session = None
+setUpModule, tearDownModule = harness.display_fixture()
 
-
-def setUpModule():
-    global session
-    session = e2e.DisplayTestCase.session = e2e.XSession()
-
-
-def tearDownModule():
-    if session:
-        session.close()
+# Each button that opens boxes and how often it is clicked: the call by reference shows 15 again
+# on its second click, never 25. The boxes each click brings are the button's in the facts.
+DEMONSTRATIONS = [(button, 2 if button == "BtnAufRufenCbR" else 1) for button in facts.BOXES_OF]
 
 
-GEOMETRY = e2e.form_geometry()
+class DemonstrationTest(harness.DisplayTestCase):
 
-
-def information_text():
-    """The information dialog's text, or None where the build's author and contact are not
-    known to the test."""
-    if e2e.Options.info_author is None or e2e.Options.info_contact is None:
-        return None
-    return "\n".join(['Demoprogramm zum Skriptum "Talvenmark" (V1.0)', "",
-                      e2e.Options.info_author, "", "", "", "", "",
-                      "Kontakt: " + e2e.Options.info_contact])
-
-
-def message(text):
-    return (BOX_CAPTION, text)
-
-
-# Button, how often it is clicked, and the boxes each click brings: caption and text.
-DEMONSTRATIONS = [
-    ("BtnTextAusgeben1", 1, [message("Hallo, Welt!")] * 3),
-    ("BtnTextAusgeben2", 1, [message("Die Antwort ist 42!")] * 3),
-    ("BtnSummeAusDrei1", 1, [message("17")]),
-    ("BtnSummeAusDrei2", 1, [message("17")]),
-    ("BtnSummeAusDrei3", 1, [message("17")]),
-    ("BtnAufRufenCbV", 1, [message("5")]),
-    ("BtnAufRufenCbR", 2, [message("15")]),
-    ("BitBtnInformation", 1, [(INFORMATION_CAPTION, information_text)]),
-]
-
-
-class DemonstrationTest(e2e.DisplayTestCase):
-
-    def check_box(self, boxes, box, caption, text):
-        if callable(text):  # known only once the command line is read
-            text = text()
-        self.assertEqual(session.window_name(box), caption, "the box's caption")
-        self.assert_centred_on_screen(box)
+    def check_box(self, program, boxes, box, caption, text):
+        self.assertEqual(self.session.window_name(box), caption, "the box's caption")
+        self.assert_centred_on_screen(program, box)
         copied_caption, copied_text, buttons = boxes.copied(box)
         self.assertEqual(copied_caption, caption)
         if text is None:  # the information text without the build's author and contact
-            self.assertTrue(copied_text.startswith("Demoprogramm zum Skriptum"), copied_text)
+            self.assertTrue(copied_text.startswith(facts.HEADING), copied_text)
             self.assertIn("\nKontakt: ", copied_text)
         else:
             self.assertEqual(copied_text, text)
         self.assertEqual(buttons.strip(), "OK")
 
     def test_each_button_shows_its_boxes(self):
-        answers = itertools.cycle(e2e.Boxes.ANSWERS)
+        answers = itertools.cycle(harness.ANSWERS)
         screenshots = {BOX_CAPTION: "messagebox.png", INFORMATION_CAPTION: "information.png"}
-        for button, clicks, expected in DEMONSTRATIONS:
+        for button, clicks in DEMONSTRATIONS:
+            expected = [(box.caption, box.text) for box in self.options.boxes_of(button)]
             with self.subTest(button=button):
                 program = self.start_shown(name=button)
                 try:
@@ -81,72 +45,73 @@ class DemonstrationTest(e2e.DisplayTestCase):
                     program.kill()
 
     def run_demonstration(self, program, button, clicks, expected, answers, screenshots):
-        boxes = e2e.Boxes(self, program)
+        boxes = harness.Boxes(self, program)
         for click in range(clicks):
-            program.click_client(*e2e.centre_of(GEOMETRY[button]))
+            program.click_control(button)
             for number, (caption, text) in enumerate(expected, 1):
                 box = boxes.wait()
                 # A box that is not as it should be is still answered, so that the boxes
                 # after it can be checked too.
                 with self.subTest(click=click + 1, box=number):
-                    self.check_box(boxes, box, caption, text)
+                    self.check_box(program, boxes, box, caption, text)
                 if caption in screenshots:
-                    session.screenshot(os.path.join(e2e.Options.out, screenshots.pop(caption)))
+                    self.session.screenshot(os.path.join(self.options.out,
+                                                          screenshots.pop(caption)))
                 boxes.answer(box, next(answers))
             boxes.assert_none_opens()
         self.assert_stays_running(program, quiet=0)
 
 
-class ModalityTest(e2e.DisplayTestCase):
+class ModalityTest(harness.DisplayTestCase):
 
     def test_the_main_window_takes_no_input_while_a_box_is_open(self):
         program = self.start_shown()
-        boxes = e2e.Boxes(self, program)
-        program.click_client(*e2e.centre_of(GEOMETRY["BtnAufRufenCbV"]))
+        boxes = harness.Boxes(self, program)
+        program.click_control("BtnAufRufenCbV")
         box = boxes.wait()
 
         attempts = {
-            "button Schließen": lambda: program.click_client(
-                *e2e.centre_of(GEOMETRY["BitBtnSchliessen"])),
-            "close box": lambda: session.click(
-                *session.close_button_centre(program.main_window)),
+            "button Schließen": lambda: program.click_control(facts.CLOSE_BUTTON),
+            "close box": lambda: self.session.click(
+                *self.session.close_button_centre(program.main_window)),
         }
         for attempt, close in attempts.items():
             with self.subTest(attempt=attempt):
                 close()
                 self.assert_stays_running(program)
-                self.assertIn(box, session.client_windows(), "the box went away")
+                self.assertIn(box, self.session.client_windows(), "the box went away")
 
         boxes.answer(box, "OK")
         boxes.assert_none_opens()
         # Afterwards the main window works again.
-        program.click_client(*e2e.centre_of(GEOMETRY["BtnSummeAusDrei1"]))
+        program.click_control("BtnSummeAusDrei1")
         box = boxes.wait()
         self.assertEqual(boxes.copied(box), [BOX_CAPTION, "17", "OK"])
         boxes.answer(box, "Enter")
-        program.click_client(*e2e.centre_of(GEOMETRY["BitBtnSchliessen"]))
+        program.click_control(facts.CLOSE_BUTTON)
         self.assert_exits_cleanly(program)
 
 
-class ProgramNameTest(e2e.DisplayTestCase):
+class ProgramNameTest(harness.DisplayTestCase):
 
     def test_boxes_are_captioned_after_the_executable(self):
         folder = tempfile.mkdtemp(prefix="e2e-name-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         copy = os.path.join(folder, "DEMOPROGRAMM.EXE")
-        shutil.copy2(e2e.Options.exe, copy)
+        shutil.copy2(self.options.exe, copy)
 
         program = self.start_shown(exe=copy)
-        boxes = e2e.Boxes(self, program)
-        program.click_client(*e2e.centre_of(GEOMETRY["BtnSummeAusDrei2"]))
+        boxes = harness.Boxes(self, program)
+        program.click_control("BtnSummeAusDrei2")
         box = boxes.wait()
-        self.assertEqual(session.window_name(box), "Demoprogramm")
+        self.assertEqual(self.session.window_name(box), "Demoprogramm")
         self.assertEqual(boxes.copied(box), ["Demoprogramm", "17", "OK"])
         boxes.answer(box, "Escape")
-        e2e.wait_until(lambda: session.focused_window() == program.main_window, timeout=3)
-        session.key("alt+s")
+        harness.wait_until(lambda: self.session.focused_window() == program.main_window,
+                           timeout=3)
+        self.session.key("alt+s")
         self.assert_exits_cleanly(program)
 
 
 if __name__ == "__main__":
-    e2e.main()
+    harness.main()

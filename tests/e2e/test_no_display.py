@@ -4,9 +4,8 @@ import os
 import re
 import subprocess
 import tempfile
-import unittest
 
-import e2e_support as e2e
+import harness
 
 
 def unused_display():
@@ -23,18 +22,30 @@ def unused_display():
     raise RuntimeError("no unused display number found")
 
 
-class NoDisplayTest(unittest.TestCase):
+# Each case: the DISPLAY the program gets (a function that finds one, or None for none) and
+# further environment variables (a value of None leaves the variable out).
+CASES = {
+    "display that does not exist": (unused_display, {}),
+    "DISPLAY not set": (None, {}),
+}
+
+
+class NoDisplayTest(harness.DisplayTestCase):
 
     def test_one_line_on_stderr_and_exit_code_1(self):
-        cases = {"display that does not exist": unused_display(), "DISPLAY not set": None}
-        for case, display in cases.items():
+        for case, (display, extra) in CASES.items():
             with self.subTest(case=case), tempfile.TemporaryDirectory() as folder:
-                env = e2e.program_environment(display)
+                env = harness.program_environment(display() if display else None)
                 env["XDG_RUNTIME_DIR"] = folder
                 os.chmod(folder, 0o700)
-                result = subprocess.run(e2e.command(e2e.Options.exe), env=env, cwd=folder,
-                                        stdin=subprocess.DEVNULL, capture_output=True,
-                                        timeout=30)
+                for name, value in extra.items():
+                    if value is None:
+                        env.pop(name, None)
+                    else:
+                        env[name] = value
+                result = subprocess.run([*self.options.launcher, self.options.exe], env=env,
+                                        cwd=folder, stdin=subprocess.DEVNULL,
+                                        capture_output=True, timeout=30)
                 stderr = result.stderr.decode(errors="replace")
                 # A negative code would be a signal, an abort with a core dump for instance.
                 self.assertEqual(result.returncode, 1, "exit code; stderr: " + stderr)
@@ -45,4 +56,4 @@ class NoDisplayTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e.main()
+    harness.main()

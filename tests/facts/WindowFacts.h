@@ -5,6 +5,7 @@
 // its component and take from here only what they look for.
 #pragma once
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -157,6 +158,16 @@ inline std::vector<std::string> InformationLines(std::string_view author, std::s
 {
     return { "Demoprogramm zum Skriptum \"Talvenmark\" (V1.0)", "", std::string(author), "", "", "",
         "", "", "Kontakt: " + std::string(contact) };
+}
+
+// Test names for the tables.
+inline void PrintTo(const Control& control, std::ostream* out)
+{
+    *out << control.name;
+}
+inline void PrintTo(const Demonstration& demonstration, std::ostream* out)
+{
+    *out << demonstration.button;
 }
 
 } // namespace facts

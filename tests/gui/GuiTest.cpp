@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace guitest {
 
 QWidget* WindowOf(const comp::TForm& form)
@@ -58,6 +60,13 @@ void BoxAnswerer::Poll()
     current_ = box;
     if (!QTest::qWaitForWindowExposed(box) || box != QApplication::activeModalWidget())
         return;
+
+    int open = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        open += qobject_cast<QMessageBox*>(widget) && widget->isVisible() ? 1 : 0;
+    mostOpen_ = std::max(mostOpen_, open);
+    if (WhileOpen)
+        WhileOpen();
 
     SeenBox seen { box->windowTitle(), box->text(), box->icon(), {}, false };
     for (QAbstractButton* button : box->buttons())

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace guitest {
@@ -43,6 +44,10 @@ public:
     ~BoxAnswerer();
 
     const std::vector<SeenBox>& Seen() const { return seen_; }
+    // Runs while each box is open and shown, before it is answered: what a user does then.
+    std::function<void()> WhileOpen;
+    // The most boxes that were open at once.
+    int MostOpenAtOnce() const { return mostOpen_; }
     // Lets the event loop run a while, so that a box that opens late is seen too.
     void Settle(int milliseconds = 100);
 
@@ -52,6 +57,7 @@ private:
     std::vector<Answer> answers_;
     std::vector<SeenBox> seen_;
     QPointer<QWidget> current_;
+    int mostOpen_ = 0;
     QTimer timer_;
 };
 

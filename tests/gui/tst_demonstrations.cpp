@@ -3,6 +3,7 @@
 #include "GuiTest.h"
 #include "InfoConfig.h"
 #include "TForm1.h"
+#include "WindowFacts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -82,24 +83,25 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<std::vector<Answer>>("answers");
-        const QString hallo = QStringLiteral("Hallo, Welt!");
-        const QString antwort = QStringLiteral("Die Antwort ist 42!");
-        QTest::newRow("TextAusgeben1")
-            << "BtnTextAusgeben1" << QStringList { hallo, hallo, hallo }
-            << std::vector { Answer::ClickOk, Answer::Enter, Answer::Escape };
-        QTest::newRow("TextAusgeben2")
-            << "BtnTextAusgeben2" << QStringList { antwort, antwort, antwort }
-            << std::vector { Answer::CloseBox, Answer::Escape, Answer::Enter };
-        QTest::newRow("SummeAusDrei1")
-            << "BtnSummeAusDrei1" << QStringList { "17" } << std::vector { Answer::Enter };
-        QTest::newRow("SummeAusDrei2")
-            << "BtnSummeAusDrei2" << QStringList { "17" } << std::vector { Answer::Escape };
-        QTest::newRow("SummeAusDrei3")
-            << "BtnSummeAusDrei3" << QStringList { "17" } << std::vector { Answer::CloseBox };
-        QTest::newRow("call by value")
-            << "BtnAufRufenCbV" << QStringList { "5" } << std::vector { Answer::ClickOk };
-        QTest::newRow("call by reference")
-            << "BtnAufRufenCbR" << QStringList { "15" } << std::vector { Answer::ClickOk };
+        // Each button's boxes are answered in another of the ways a user answers them.
+        const std::vector<std::vector<Answer>> answers {
+            { Answer::ClickOk, Answer::Enter, Answer::Escape },
+            { Answer::CloseBox, Answer::Escape, Answer::Enter },
+            { Answer::Enter },
+            { Answer::Escape },
+            { Answer::CloseBox },
+            { Answer::ClickOk },
+        };
+        std::size_t row = 0;
+        for (const facts::Demonstration& demonstration : facts::kDemonstrations) {
+            if (demonstration.information)
+                continue;
+            QStringList texts;
+            for (const char* text : demonstration.messages)
+                texts << QString::fromUtf8(text);
+            QTest::newRow(demonstration.button) << QString::fromLatin1(demonstration.button)
+                                                << texts << answers[row++ % answers.size()];
+        }
     }
 
     // Clicked twice: the handlers keep nothing from one click to the next.
@@ -148,14 +150,15 @@ private slots:
         answerer.Settle();
         QCOMPARE(int(answerer.Seen().size()), 1);
         const auto& box = answerer.Seen().front();
-        QCOMPARE(box.title, QStringLiteral("Informationen"));
+        QCOMPARE(box.title, QString::fromUtf8(facts::kInformationCaption));
         QCOMPARE(box.icon, QMessageBox::Information);
         QCOMPARE(box.buttons, QStringList { "OK" });
         QVERIFY(box.centredOnScreen);
-        const QString expected
-            = QStringLiteral("Demoprogramm zum Skriptum \"Talvenmark\" (V1.0)\n\n")
-            + QString::fromUtf8(InfoAuthor.Utf8()) + QStringLiteral("\n\n\n\n\n\nKontakt: ")
-            + QString::fromUtf8(InfoContact.Utf8());
+        QStringList lines;
+        for (const std::string& line :
+            facts::InformationLines(InfoAuthor.Utf8(), InfoContact.Utf8()))
+            lines << QString::fromStdString(line);
+        const QString expected = lines.join(u'\n');
         QCOMPARE(box.text, expected);
         QVERIFY(window->isVisible());
     }

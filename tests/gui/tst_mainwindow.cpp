@@ -2,6 +2,7 @@
 // its caption and font; tab order; the roads that close it.
 #include "GuiTest.h"
 #include "TForm1.h"
+#include "WindowFacts.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -16,69 +17,23 @@ using guitest::WindowOf;
 
 namespace {
 
-struct Row {
-    const char* name;
-    const char* qtClass;
-    const char* parent;
-    QRect geometry;
-    const char* caption;
-    const char* font;
-    int pixelSize;
-    bool bold;
-    bool italic;
-    QColor textColour;
-};
-
 const QColor black(0, 0, 0);
 const QColor navy(0, 0, 0x80);
 
-// The window's controls: position, size, caption and font as the description has them. Labels
-// size themselves to their text, so only their position is fixed.
-const Row rows[] = {
-    { "PnlUeberschrift", "QLabel", "Form1", { 16, 16, 633, 57 },
-        "Demoprogramm zum Skriptum \"Talvenmark\" (V1.0)", "Arial", 16, true, false, navy },
-    { "GrpBoxKapitel1", "QGroupBox", "Form1", { 16, 96, 289, 233 },
-        "Kapitel 1: Aufbau einer Prozedur", "Arial", 11, true, false, black },
-    { "LblKapitel1", "QLabel", "GrpBoxKapitel1", { 16, 32, -1, -1 },
-        "Prozedur \"ToeneAusgeben\" (bzw. \"TextAusgeben\")", "Arial", 11, false, true, black },
-    { "BtnTextAusgeben1", "QPushButton", "GrpBoxKapitel1", { 16, 64, 113, 41 }, "TextAusgeben1(3);",
-        "Arial", 11, false, false, black },
-    { "BtnTextAusgeben2", "QPushButton", "GrpBoxKapitel1", { 16, 120, 209, 41 },
-        "TextAusgeben2(3,'Die Antwort ist 42!');", "Arial", 11, false, false, black },
-    { "GrpBoxKapitel2", "QGroupBox", "Form1", { 320, 96, 329, 233 },
-        "Kapitel 2: Aufbau einer Funktion", "Arial", 11, true, false, black },
-    { "LblKapitel2", "QLabel", "GrpBoxKapitel2", { 16, 32, -1, -1 }, "Funktion \"SummeAusDrei\"",
-        "Arial", 11, false, true, black },
-    { "BtnSummeAusDrei1", "QPushButton", "GrpBoxKapitel2", { 16, 64, 193, 41 },
-        "Ergebnis := SummeAusDrei(3,5,9); ShowMessage(IntToStr(Ergebnis));", "Arial", 11, false,
-        false, black },
-    { "BtnSummeAusDrei2", "QPushButton", "GrpBoxKapitel2", { 16, 120, 257, 41 },
-        "ShowMessage(IntToStr(SummeAusDrei(3,5,9)));", "Arial", 11, false, false, black },
-    { "BtnSummeAusDrei3", "QPushButton", "GrpBoxKapitel2", { 16, 176, 297, 41 },
-        "Wiederholungen := 1; Ergebnis := SummeAusDrei(3,5,9); "
-        "TextAusgeben2(Wiederholungen,IntToStr(Ergebnis));",
-        "Arial", 11, false, false, black },
-    { "GrpBoxKapitel3_cbv", "QGroupBox", "Form1", { 16, 344, 289, 121 },
-        "Kapitel 3.2.1: Werteparameter (call by value)", "Arial", 11, true, false, black },
-    { "LblKapitel321", "QLabel", "GrpBoxKapitel3_cbv", { 16, 32, -1, -1 }, "Prozedur \"MachWas1\"",
-        "Arial", 11, false, true, black },
-    { "BtnAufRufenCbV", "QPushButton", "GrpBoxKapitel3_cbv", { 16, 64, 105, 41 }, "AufRufen (CbV)",
-        "Arial", 11, false, false, black },
-    { "BitBtnInformation", "QPushButton", "Form1", { 440, 488, 97, 41 }, "&Information", "Arial",
-        11, false, false, black },
-    { "BitBtnSchliessen", "QPushButton", "Form1", { 551, 488, 97, 41 }, "&Schließen",
-        "MS Sans Serif", 11, false, false, black },
-    { "GrpBoxKapitel3_cbr", "QGroupBox", "Form1", { 320, 344, 329, 121 },
-        "Kapitel 3.2.2: Referenzparameter (call by reference)", "Arial", 11, true, false, black },
-    { "LblKapitel322", "QLabel", "GrpBoxKapitel3_cbr", { 16, 32, -1, -1 }, "Prozedur \"MachWas2\"",
-        "Arial", 11, false, true, black },
-    { "BtnAufRufenCbR", "QPushButton", "GrpBoxKapitel3_cbr", { 16, 64, 105, 41 }, "AufRufen (CbR)",
-        "Arial", 11, false, false, black },
-};
+QString ToQString(const comp::Text& text)
+{
+    return QString::fromStdString(text.ToUtf8());
+}
 
-const char* const tabSequence[] = { "BtnTextAusgeben1", "BtnTextAusgeben2", "BtnSummeAusDrei1",
-    "BtnSummeAusDrei2", "BtnSummeAusDrei3", "BtnAufRufenCbV", "BitBtnInformation",
-    "BitBtnSchliessen", "BtnAufRufenCbR" };
+// The Qt class that shows a component of the layer.
+const char* QtClassOf(const comp::TControl& control)
+{
+    if (dynamic_cast<const comp::TButton*>(&control))
+        return "QPushButton";
+    if (dynamic_cast<const comp::TGroupBox*>(&control))
+        return "QGroupBox";
+    return "QLabel"; // panels and labels
+}
 
 QString Caption(const QWidget* widget)
 {
@@ -121,9 +76,10 @@ private slots:
 
     void windowHasCaptionSizeAndIcon()
     {
-        QCOMPARE(window->windowTitle(), QStringLiteral("Demoprogramm [...] (V1.0)"));
+        QCOMPARE(window->windowTitle(), QString::fromUtf8(facts::kWindow.caption));
         // The outer size counts the frame, which Qt's offscreen platform also draws.
-        QCOMPARE(window->frameGeometry().size(), QSize(682, 585));
+        QCOMPARE(
+            window->frameGeometry().size(), QSize(facts::kWindow.width, facts::kWindow.height));
         const QRect screen = window->screen()->geometry();
         QVERIFY((window->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
         QVERIFY(!window->windowIcon().isNull());
@@ -133,32 +89,42 @@ private slots:
 
     void controls_data()
     {
-        QTest::addColumn<int>("row");
-        for (int i = 0; i < int(std::size(rows)); ++i)
-            QTest::newRow(rows[i].name) << i;
+        QTest::addColumn<QString>("name");
+        for (const facts::Control& control : facts::kControls)
+            QTest::newRow(control.name) << QString::fromLatin1(control.name);
     }
 
+    // Each native widget shows its component: class, parent, caption, geometry and font. What
+    // the components hold is checked against the window's facts in the unit tests.
     void controls()
     {
-        QFETCH(int, row);
-        const Row& expected = rows[row];
-        QWidget* widget = Child(window, expected.name);
+        QFETCH(QString, name);
+        const comp::TControl* control = nullptr;
+        for (const auto& component : form->Components()) {
+            if (ToQString(component->Name) == name)
+                control = dynamic_cast<const comp::TControl*>(component.get());
+        }
+        QVERIFY(control);
+        QWidget* widget = Child(window, name.toLatin1().constData());
         QVERIFY(widget);
-        QCOMPARE(widget->metaObject()->className(), expected.qtClass);
-        QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(expected.parent));
-        QCOMPARE(Caption(widget), QString::fromUtf8(expected.caption));
-        if (expected.geometry.width() < 0) {
-            QCOMPARE(widget->pos(), expected.geometry.topLeft());
+        QVERIFY2(widget->inherits(QtClassOf(*control)), widget->metaObject()->className());
+        QCOMPARE(widget->parentWidget()->objectName(), ToQString(control->Parent()->Name));
+        QCOMPARE(Caption(widget), ToQString(control->Caption));
+        const QRect stored(control->Left, control->Top, control->Width, control->Height);
+        if (dynamic_cast<const comp::TLabel*>(control)) {
+            // Labels size themselves to their text, so only their position is fixed.
+            QCOMPARE(widget->pos(), stored.topLeft());
             QCOMPARE(widget->size(), widget->sizeHint());
         } else {
-            QCOMPARE(widget->geometry(), expected.geometry);
+            QCOMPARE(widget->geometry(), stored);
         }
+        const comp::TFont& expected = control->EffectiveFont();
         const QFont font = widget->font();
-        QCOMPARE(font.family(), QString::fromLatin1(expected.font));
-        QCOMPARE(font.pixelSize(), expected.pixelSize);
-        QCOMPARE(font.bold(), expected.bold);
-        QCOMPARE(font.italic(), expected.italic);
-        QCOMPARE(TextColour(widget), expected.textColour);
+        QCOMPARE(font.family(), ToQString(expected.Name));
+        QCOMPARE(font.pixelSize(), -expected.Height);
+        QCOMPARE(font.bold(), expected.Style.Contains(comp::TFontStyle::fsBold));
+        QCOMPARE(font.italic(), expected.Style.Contains(comp::TFontStyle::fsItalic));
+        QCOMPARE(TextColour(widget), expected.Color == comp::TColor::clNavy ? navy : black);
         // The fonts of the description stand for installed relatives.
         QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
         const bool button = qobject_cast<QPushButton*>(widget) != nullptr;
@@ -201,14 +167,15 @@ private slots:
 
     void tabWalksTheSequenceAndWrapsAround()
     {
-        QCOMPARE(QApplication::focusWidget(), Child(window, tabSequence[0]));
-        for (int step = 1; step <= int(std::size(tabSequence)) + 1; ++step) {
+        QCOMPARE(QApplication::focusWidget(), Child(window, facts::kTabSequence[0]));
+        for (int step = 1; step <= int(std::size(facts::kTabSequence)) + 1; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            const char* expected = tabSequence[step % std::size(tabSequence)];
+            const char* expected = facts::kTabSequence[step % std::size(facts::kTabSequence)];
             QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(expected));
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(tabSequence[0]));
+        QCOMPARE(
+            QApplication::focusWidget()->objectName(), QString::fromLatin1(facts::kTabSequence[0]));
     }
 
     void resizingMovesNothing()

@@ -3,26 +3,38 @@
 screen pixels, neither left at their size nor scaled twice (by QT_SCALE_FACTOR and again by the
 display's resolution)."""
 
+import json
 import os
 import subprocess
 import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "packaging"))
+import harness
 
-import screenshots  # noqa: E402
+# The command: packaging/screenshots.py of this source tree, run as the build runs it.
+COMMAND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                       "screenshots.py")
+# Every picture the command takes, named after what it shows.
+NAMES = ["window", "box-hallo-welt", "box-die-antwort-ist-42", "box-17", "box-5", "box-15",
+         "dialog-informationen"]
 
-e2e = screenshots.e2e
-NAMES = ["window"] + [name for name, _, _ in screenshots.PICTURES]
+
+def take(options, scale):
+    """Runs the command; returns for each picture its path and the client area's size."""
+    report = os.path.join(options.out, f"report-{scale}.json")
+    subprocess.run([sys.executable, COMMAND, "--exe", options.exe, "--out", options.out,
+                    "--scale", str(scale), "--report", report], check=True, timeout=300,
+                   stdout=subprocess.DEVNULL)
+    with open(report) as file:
+        return {name: (path, tuple(size)) for name, (path, size) in json.load(file).items()}
 
 
 class ScreenshotsTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.taken = {scale: screenshots.take(e2e.Options.exe, e2e.Options.out, scale)
-                     for scale in (1, 2)}
+        options = harness.DisplayTestCase.options
+        cls.taken = {scale: take(options, scale) for scale in (1, 2)}
 
     def test_every_picture_is_written_named_after_what_it_shows(self):
         for scale, suffix in ((1, ""), (2, "@2x")):
@@ -54,4 +66,4 @@ class ScreenshotsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e.main()
+    harness.main()

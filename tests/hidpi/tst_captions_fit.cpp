@@ -9,6 +9,7 @@
 #include "QtToolkit.h"
 #include "Resources.h"
 #include "TForm1.h"
+#include "WindowFacts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -427,13 +428,11 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("boxes");
-        QTest::newRow("Hallo, Welt!") << "BtnTextAusgeben1" << 3;
-        QTest::newRow("Die Antwort ist 42!") << "BtnTextAusgeben2" << 3;
-        QTest::newRow("17") << "BtnSummeAusDrei1" << 1;
-        QTest::newRow("17 through TextAusgeben2") << "BtnSummeAusDrei3" << 1;
-        QTest::newRow("5") << "BtnAufRufenCbV" << 1;
-        QTest::newRow("15") << "BtnAufRufenCbR" << 1;
-        QTest::newRow("Informationen") << "BitBtnInformation" << 1;
+        for (const facts::Demonstration& demonstration : facts::kDemonstrations) {
+            QTest::newRow(demonstration.button)
+                << QString::fromLatin1(demonstration.button)
+                << (demonstration.information ? 1 : int(demonstration.messages.size()));
+        }
     }
 
     void everyBoxShowsItsTextAndButtonInFull()

@@ -11,12 +11,13 @@ STRESS_ACTIONS=<n> shortens one by hand."""
 import collections
 import itertools
 import os
-import random
 import sys
 import time
 
-from stress_support import (BOXES_OF, CLOSE_BUTTON, GEOMETRY, TAB_ORDER, Focus, PatientBoxes,
-                            e2e, vm_rss_kib)
+import harness
+from harness import storm
+from harness.storm import inner_point
+from harness.facts import BOXES_OF, CLOSE_BUTTON, GEOMETRY, INFORMATION_BUTTON, TAB_ORDER
 
 ACTIONS = int(os.environ.get("STRESS_ACTIONS", "1000"))
 MEMORY_TOLERANCE = 0.05
@@ -24,23 +25,7 @@ MEMORY_TOLERANCE = 0.05
 # sanitizer build reports leaks itself when the program ends.
 CHECK_MEMORY = os.environ.get("STRESS_CHECK_MEMORY", "1") != "0"
 
-session = None
-
-
-def setUpModule():
-    global session
-    session = e2e.DisplayTestCase.session = e2e.XSession()
-
-
-def tearDownModule():
-    if session:
-        session.close()
-
-
-def inner_point(rng, rect, margin=0.2):
-    left, top, width, height = rect
-    return (left + int(width * rng.uniform(margin, 1 - margin)),
-            top + int(height * rng.uniform(margin, 1 - margin)))
+setUpModule, tearDownModule = harness.display_fixture()
 
 
 def empty_point_of_group(rng, rect):
@@ -57,20 +42,17 @@ BACKGROUND = [(8, 84, 640, 6), (16, 474, 400, 8), (16, 540, 620, 6)]
 KEYS = {"Tab": 4, "shift+Tab": 3, "space": 4, "Return": 4, "alt+i": 1, "Escape": 1, "a": 1}
 
 
-class ClickStormTest(e2e.DisplayTestCase):
+class ClickStormTest(harness.DisplayTestCase):
 
     def test_click_storm(self):
-        seed = int(os.environ.get("STRESS_SEED") or random.SystemRandom().randrange(2 ** 32))
-        print(f"\nclick storm: seed {seed} (STRESS_SEED={seed} repeats it), "
-              f"{ACTIONS} actions", file=sys.stderr, flush=True)
-        rng = random.Random(seed)
-        answers = (rng.choice(e2e.Boxes.ANSWERS) for _ in itertools.count())
+        seed, rng = storm.seeded("click storm", ACTIONS)
+        answers = (rng.choice(harness.ANSWERS) for _ in itertools.count())
         controls = [name for name in GEOMETRY if name != CLOSE_BUTTON]
         keys, weights = zip(*KEYS.items())
 
         program = self.start_shown()
-        boxes = PatientBoxes(self, program)
-        focus = Focus()
+        boxes = harness.Boxes(self, program)
+        focus = harness.Focus()
         answered = collections.Counter()
         done = collections.Counter()
 
@@ -85,13 +67,13 @@ class ClickStormTest(e2e.DisplayTestCase):
         def press(key):
             if key in ("space", "Return") and focus.button == CLOSE_BUTTON:
                 key = "Tab"
-            session.key(key)
+            self.session.key(key)
             if key == "Tab":
                 focus.tab(+1)
             elif key == "shift+Tab":
                 focus.tab(-1)
             elif key == "alt+i":  # the mnemonic clicks the button and leaves the focus alone
-                return BOXES_OF["BitBtnInformation"]
+                return BOXES_OF[INFORMATION_BUTTON]
             elif key in ("space", "Return"):
                 return BOXES_OF[focus.button]
             return []
@@ -119,7 +101,7 @@ class ClickStormTest(e2e.DisplayTestCase):
         for name in BOXES_OF:
             act(f"the first click on {name}", click(name))
         time.sleep(0.5)
-        memory_before = vm_rss_kib(program.pid)
+        memory_before = program.resident_kib()
         trace = []  # every hundred actions, for the report
 
         for number in range(1, ACTIONS + 1):
@@ -142,11 +124,11 @@ class ClickStormTest(e2e.DisplayTestCase):
                 done["key " + key] += 1
             act(description, expected)
             if number % 100 == 0:
-                trace.append(vm_rss_kib(program.pid))
+                trace.append(program.resident_kib())
 
         boxes.assert_none_opens()
         time.sleep(0.5)
-        memory_after = vm_rss_kib(program.pid)
+        memory_after = program.resident_kib()
         print(f"click storm: {ACTIONS} actions in {time.monotonic() - started:.0f} s; "
               f"boxes answered: {dict(answered)}; resident memory {memory_before} KiB after the "
               f"first round, {memory_after} KiB after the storm", file=sys.stderr, flush=True)
@@ -160,10 +142,10 @@ class ClickStormTest(e2e.DisplayTestCase):
                                  f"resident memory went from {memory_before} KiB to "
                                  f"{memory_after} KiB ({change:+.1%}; seed {seed})")
 
-        program.click_client(*e2e.centre_of(GEOMETRY[CLOSE_BUTTON]))
+        program.click_control(CLOSE_BUTTON)
         self.assert_exits_cleanly(program)
         self.assertEqual(program.stderr(), "", "messages on stderr")
 
 
 if __name__ == "__main__":
-    e2e.main()
+    harness.main()

@@ -7,43 +7,34 @@ import os
 import sys
 import time
 
-from stress_support import CLOSE_BUTTON, GEOMETRY, e2e
+import harness
+from harness.facts import CLOSE_BUTTON
 
 CYCLES = int(os.environ.get("STRESS_CYCLES", "50"))
 
-session = None
-
-
-def setUpModule():
-    global session
-    session = e2e.DisplayTestCase.session = e2e.XSession()
-
-
-def tearDownModule():
-    if session:
-        session.close()
+setUpModule, tearDownModule = harness.display_fixture()
 
 
 def close_with_button(program):
-    program.click_client(*e2e.centre_of(GEOMETRY[CLOSE_BUTTON]))
+    program.click_control(CLOSE_BUTTON)
 
 
 def close_with_mnemonic(program):
-    session.key("alt+s")
+    program.session.key("alt+s")
 
 
 def close_with_alt_f4(program):
-    session.key("alt+F4")
+    program.session.key("alt+F4")
 
 
 def close_with_close_box(program):
-    session.click(*session.close_button_centre(program.main_window))
+    program.session.click(*program.session.close_button_centre(program.main_window))
 
 
 ROADS = [close_with_button, close_with_mnemonic, close_with_alt_f4, close_with_close_box]
 
 
-class StartCloseCyclesTest(e2e.DisplayTestCase):
+class StartCloseCyclesTest(harness.DisplayTestCase):
 
     def test_fifty_starts_and_closes(self):
         started = time.monotonic()
@@ -61,4 +52,4 @@ class StartCloseCyclesTest(e2e.DisplayTestCase):
 
 
 if __name__ == "__main__":
-    e2e.main()
+    harness.main()

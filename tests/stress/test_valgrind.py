@@ -11,23 +11,14 @@ import re
 import sys
 import time
 
-from stress_support import BOXES_OF, CLOSE_BUTTON, GEOMETRY, PatientBoxes, e2e
+import harness
+from harness.facts import BOXES_OF, CLOSE_BUTTON
 
 # Memcheck makes the program some twenty times slower; every wait is stretched by this.
 PATIENCE = 20
 
-session = None
 log_path = None
-
-
-def setUpModule():
-    global session
-    session = e2e.DisplayTestCase.session = e2e.XSession()
-
-
-def tearDownModule():
-    if session:
-        session.close()
+setUpModule, tearDownModule = harness.display_fixture()
 
 
 def read_log():
@@ -35,7 +26,7 @@ def read_log():
         return log.read()
 
 
-class ValgrindTest(e2e.DisplayTestCase):
+class ValgrindTest(harness.DisplayTestCase):
 
     def test_every_button_under_memcheck(self):
         if os.path.exists(log_path):
@@ -43,12 +34,12 @@ class ValgrindTest(e2e.DisplayTestCase):
         started = time.monotonic()
         program = self.start()
         program.wait_main_window(timeout=10 * PATIENCE)
-        boxes = PatientBoxes(self, program, patience=PATIENCE)
-        answers = itertools.cycle(e2e.Boxes.ANSWERS)
-        for name, captions in BOXES_OF.items():
-            program.click_client(*e2e.centre_of(GEOMETRY[name]))
-            boxes.expect(captions, answers)
-        program.click_client(*e2e.centre_of(GEOMETRY[CLOSE_BUTTON]))
+        boxes = harness.Boxes(self, program, patience=PATIENCE)
+        answers = itertools.cycle(harness.ANSWERS)
+        for name, expected in BOXES_OF.items():
+            program.click_control(name)
+            boxes.expect(expected, answers)
+        program.click_control(CLOSE_BUTTON)
         # The leak search at the end takes a while of its own.
         code = program.wait_exit(timeout=15 * PATIENCE)
         self.assertIsNotNone(code, "the program did not end under valgrind")
@@ -70,4 +61,4 @@ if __name__ == "__main__":
     known, rest = parser.parse_known_args()
     log_path = known.valgrind_log
     sys.argv = [sys.argv[0]] + rest
-    e2e.main()
+    harness.main()

@@ -4,11 +4,13 @@
 #include "Loader.h"
 #include "TForm1.h"
 #include "TestSupport.h"
+#include "WindowFacts.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -18,34 +20,27 @@ using unittest::MessageBox;
 
 class Handlers : public unittest::WithApplication { };
 
-struct Click {
-    const char* name;
-    comp::TButton* (*button)(const TForm1&);
-    std::vector<const char*> messages;
-};
-
-void PrintTo(const Click& click, std::ostream* out)
+comp::TButton* ButtonNamed(const TForm1& form, std::string_view name)
 {
-    *out << click.name;
+    for (const auto& component : form.Components()) {
+        if (component->Name.ToUtf8() == name)
+            return dynamic_cast<comp::TButton*>(component.get());
+    }
+    return nullptr;
 }
 
-#define BUTTON(member) [](const TForm1& form) -> comp::TButton* { return form.member; }
+std::vector<facts::Demonstration> MessageButtons()
+{
+    std::vector<facts::Demonstration> buttons;
+    for (const facts::Demonstration& demonstration : facts::kDemonstrations) {
+        if (!demonstration.information)
+            buttons.push_back(demonstration);
+    }
+    return buttons;
+}
 
-const Click kClicks[] = {
-    { "BtnTextAusgeben1", BUTTON(BtnTextAusgeben1),
-        { "Hallo, Welt!", "Hallo, Welt!", "Hallo, Welt!" } },
-    { "BtnTextAusgeben2", BUTTON(BtnTextAusgeben2),
-        { "Die Antwort ist 42!", "Die Antwort ist 42!", "Die Antwort ist 42!" } },
-    { "BtnSummeAusDrei1", BUTTON(BtnSummeAusDrei1), { "17" } },
-    { "BtnSummeAusDrei2", BUTTON(BtnSummeAusDrei2), { "17" } },
-    { "BtnSummeAusDrei3", BUTTON(BtnSummeAusDrei3), { "17" } },
-    { "BtnAufRufenCbV", BUTTON(BtnAufRufenCbV), { "5" } },
-    { "BtnAufRufenCbR", BUTTON(BtnAufRufenCbR), { "15" } },
-};
-
-#undef BUTTON
-
-class MainWindowButton : public Handlers, public ::testing::WithParamInterface<Click> { };
+class MainWindowButton : public Handlers,
+                         public ::testing::WithParamInterface<facts::Demonstration> { };
 
 TEST_P(MainWindowButton, ShowsExactlyItsBoxesCaptionedWithTheTitle)
 {
@@ -54,19 +49,21 @@ TEST_P(MainWindowButton, ShowsExactlyItsBoxesCaptionedWithTheTitle)
     std::vector<Box> expected;
     for (const char* text : GetParam().messages)
         expected.push_back(MessageBox(kTitle, text));
+    comp::TButton* button = ButtonNamed(*form, GetParam().button);
+    ASSERT_NE(button, nullptr);
 
-    GetParam().button(*form)->Click();
+    button->Click();
     EXPECT_EQ(presenter->Boxes, expected);
     // A second click shows the same again: no state is left behind.
-    GetParam().button(*form)->Click();
+    button->Click();
     const std::vector<Box> once = expected;
     expected.insert(expected.end(), once.begin(), once.end());
     EXPECT_EQ(presenter->Boxes, expected);
     EXPECT_FALSE(app.Terminated());
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, MainWindowButton, ::testing::ValuesIn(kClicks),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainWindow, MainWindowButton, ::testing::ValuesIn(MessageButtons()),
+    [](const auto& test) { return std::string(test.param.button); });
 
 TEST_F(Handlers, InformationButtonShowsOneInformationDialogWithOk)
 {
@@ -77,7 +74,7 @@ TEST_F(Handlers, InformationButtonShowsOneInformationDialogWithOk)
     ASSERT_EQ(presenter->Boxes.size(), 1u);
     const Box& box = presenter->Boxes.front();
     EXPECT_EQ(box.kind, Box::Kind::Dialog);
-    EXPECT_EQ(box.caption, "Informationen");
+    EXPECT_EQ(box.caption, facts::kInformationCaption);
     EXPECT_EQ(box.type, comp::TMsgDlgType::mtInformation);
     EXPECT_EQ(box.buttons, comp::TMsgDlgButtons { comp::TMsgDlgBtn::mbOK });
     EXPECT_EQ(box.text, InformationText().ToUtf8());
@@ -98,9 +95,7 @@ TEST(InformationText, HasNineLinesSeparatedByCarriageReturns)
     }
     const std::string author(InfoAuthor.Utf8());
     const std::string contact(InfoContact.Utf8());
-    EXPECT_EQ(lines,
-        (std::vector<std::string> { "Demoprogramm zum Skriptum \"Talvenmark\" (V1.0)", "", author,
-            "", "", "", "", "", "Kontakt: " + contact }));
+    EXPECT_EQ(lines, facts::InformationLines(author, contact));
     EXPECT_FALSE(author.empty());
     EXPECT_FALSE(contact.empty());
 }

@@ -2,6 +2,7 @@
 // of the tests' own for every error the loader reports.
 #include "Loader.h"
 #include "TForm1.h"
+#include "WindowFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -23,89 +25,64 @@ template <class T> bool IsExactly(const TControl* control)
     return dynamic_cast<const T*>(control) != nullptr && typeid(*control) == typeid(T);
 }
 
-struct Expected {
-    const char* name;
-    bool (*isClass)(const TControl*);
-    const char* className;
-    TControl* (*member)(const TForm1&);
-    const char* parent;
-    comp::Integer left, top, width, height;
-    const char* caption;
-    // The font the control shows, its own or its parent's.
-    const char* fontName;
-    comp::Integer fontHeight;
-    bool bold, italic;
-    TColor fontColor;
-    bool parentFont;
-    // Nothing for a control that takes no part in the tab order.
-    std::optional<comp::Integer> tabOrder;
-    bool onClick;
-};
+bool IsOfClass(const TControl* control, facts::Class type)
+{
+    switch (type) {
+    case facts::Class::TPanel:
+        return IsExactly<comp::TPanel>(control);
+    case facts::Class::TGroupBox:
+        return IsExactly<comp::TGroupBox>(control);
+    case facts::Class::TLabel:
+        return IsExactly<comp::TLabel>(control);
+    case facts::Class::TButton:
+        return IsExactly<comp::TButton>(control);
+    case facts::Class::TBitBtn:
+        break;
+    }
+    return IsExactly<comp::TBitBtn>(control);
+}
 
-#define MEMBER(name) [](const TForm1& form) -> TControl* { return form.name; }
-#define CLASS(type) &IsExactly<comp::type>, #type
+TColor ColorOf(facts::Color color)
+{
+    return color == facts::Color::Navy ? TColor::clNavy : TColor::clWindowText;
+}
 
-// Every control of the main window, in the order of its description.
-const Expected kControls[] = {
-    { "PnlUeberschrift", CLASS(TPanel), MEMBER(PnlUeberschrift), "Form1", 16, 16, 633, 57,
-        "Demoprogramm zum Skriptum \"Talvenmark\" (V1.0)", "Arial", -16, true, false,
-        TColor::clNavy, false, 0, false },
-    { "GrpBoxKapitel1", CLASS(TGroupBox), MEMBER(GrpBoxKapitel1), "Form1", 16, 96, 289, 233,
-        "Kapitel 1: Aufbau einer Prozedur", "Arial", -11, true, false, TColor::clWindowText, false,
-        1, false },
-    { "LblKapitel1", CLASS(TLabel), MEMBER(LblKapitel1), "GrpBoxKapitel1", 16, 32, 251, 14,
-        "Prozedur \"ToeneAusgeben\" (bzw. \"TextAusgeben\")", "Arial", -11, false, true,
-        TColor::clWindowText, false, std::nullopt, false },
-    { "BtnTextAusgeben1", CLASS(TButton), MEMBER(BtnTextAusgeben1), "GrpBoxKapitel1", 16, 64, 113,
-        41, "TextAusgeben1(3);", "Arial", -11, false, false, TColor::clWindowText, false, 0, true },
-    { "BtnTextAusgeben2", CLASS(TButton), MEMBER(BtnTextAusgeben2), "GrpBoxKapitel1", 16, 120, 209,
-        41, "TextAusgeben2(3,'Die Antwort ist 42!');", "Arial", -11, false, false,
-        TColor::clWindowText, false, 1, true },
-    { "GrpBoxKapitel2", CLASS(TGroupBox), MEMBER(GrpBoxKapitel2), "Form1", 320, 96, 329, 233,
-        "Kapitel 2: Aufbau einer Funktion", "Arial", -11, true, false, TColor::clWindowText, false,
-        2, false },
-    { "LblKapitel2", CLASS(TLabel), MEMBER(LblKapitel2), "GrpBoxKapitel2", 16, 32, 131, 14,
-        "Funktion \"SummeAusDrei\"", "Arial", -11, false, true, TColor::clWindowText, false,
-        std::nullopt, false },
-    { "BtnSummeAusDrei1", CLASS(TButton), MEMBER(BtnSummeAusDrei1), "GrpBoxKapitel2", 16, 64, 193,
-        41, "Ergebnis := SummeAusDrei(3,5,9); ShowMessage(IntToStr(Ergebnis));", "Arial", -11,
-        false, false, TColor::clWindowText, false, 0, true },
-    { "BtnSummeAusDrei2", CLASS(TButton), MEMBER(BtnSummeAusDrei2), "GrpBoxKapitel2", 16, 120, 257,
-        41, "ShowMessage(IntToStr(SummeAusDrei(3,5,9)));", "Arial", -11, false, false,
-        TColor::clWindowText, false, 1, true },
-    { "BtnSummeAusDrei3", CLASS(TButton), MEMBER(BtnSummeAusDrei3), "GrpBoxKapitel2", 16, 176, 297,
-        41,
-        "Wiederholungen := 1; Ergebnis := SummeAusDrei(3,5,9); "
-        "TextAusgeben2(Wiederholungen,IntToStr(Ergebnis));",
-        "Arial", -11, false, false, TColor::clWindowText, false, 2, true },
-    { "GrpBoxKapitel3_cbv", CLASS(TGroupBox), MEMBER(GrpBoxKapitel3_cbv), "Form1", 16, 344, 289,
-        121, "Kapitel 3.2.1: Werteparameter (call by value)", "Arial", -11, true, false,
-        TColor::clWindowText, false, 3, false },
-    { "LblKapitel321", CLASS(TLabel), MEMBER(LblKapitel321), "GrpBoxKapitel3_cbv", 16, 32, 112, 14,
-        "Prozedur \"MachWas1\"", "Arial", -11, false, true, TColor::clWindowText, false,
-        std::nullopt, false },
-    { "BtnAufRufenCbV", CLASS(TButton), MEMBER(BtnAufRufenCbV), "GrpBoxKapitel3_cbv", 16, 64, 105,
-        41, "AufRufen (CbV)", "Arial", -11, false, false, TColor::clWindowText, false, 0, true },
-    { "BitBtnInformation", CLASS(TBitBtn), MEMBER(BitBtnInformation), "Form1", 440, 488, 97, 41,
-        "&Information", "Arial", -11, false, false, TColor::clWindowText, false, 4, true },
-    { "BitBtnSchliessen", CLASS(TBitBtn), MEMBER(BitBtnSchliessen), "Form1", 551, 488, 97, 41,
-        "&Schließen", "MS Sans Serif", -11, false, false, TColor::clWindowText, true, 5, true },
-    { "GrpBoxKapitel3_cbr", CLASS(TGroupBox), MEMBER(GrpBoxKapitel3_cbr), "Form1", 320, 344, 329,
-        121, "Kapitel 3.2.2: Referenzparameter (call by reference)", "Arial", -11, true, false,
-        TColor::clWindowText, false, 6, false },
-    { "LblKapitel322", CLASS(TLabel), MEMBER(LblKapitel322), "GrpBoxKapitel3_cbr", 16, 32, 112, 14,
-        "Prozedur \"MachWas2\"", "Arial", -11, false, true, TColor::clWindowText, false,
-        std::nullopt, false },
-    { "BtnAufRufenCbR", CLASS(TButton), MEMBER(BtnAufRufenCbR), "GrpBoxKapitel3_cbr", 16, 64, 105,
-        41, "AufRufen (CbR)", "Arial", -11, false, false, TColor::clWindowText, false, 0, true },
+#define MEMBER(name)                                                                               \
+    {                                                                                              \
+#name, [](const TForm1& form) -> TControl* { return form.name; }                           \
+    }
+
+// The member of TForm1 that the description binds to each component.
+const std::pair<const char*, TControl* (*)(const TForm1&)> kMembers[] = {
+    MEMBER(BtnTextAusgeben1),
+    MEMBER(BtnTextAusgeben2),
+    MEMBER(BtnAufRufenCbV),
+    MEMBER(BtnAufRufenCbR),
+    MEMBER(PnlUeberschrift),
+    MEMBER(LblKapitel1),
+    MEMBER(GrpBoxKapitel1),
+    MEMBER(GrpBoxKapitel2),
+    MEMBER(LblKapitel2),
+    MEMBER(BtnSummeAusDrei1),
+    MEMBER(BtnSummeAusDrei2),
+    MEMBER(BtnSummeAusDrei3),
+    MEMBER(GrpBoxKapitel3_cbv),
+    MEMBER(LblKapitel321),
+    MEMBER(BitBtnInformation),
+    MEMBER(BitBtnSchliessen),
+    MEMBER(GrpBoxKapitel3_cbr),
+    MEMBER(LblKapitel322),
 };
 
 #undef MEMBER
-#undef CLASS
 
-void PrintTo(const Expected& expected, std::ostream* out)
+TControl* MemberNamed(const TForm1& form, std::string_view name)
 {
-    *out << expected.name;
+    for (const auto& [member, get] : kMembers) {
+        if (name == member)
+            return get(form);
+    }
+    return nullptr;
 }
 
 TControl* FindControl(const TForm1& form, std::string_view name)
@@ -124,53 +101,58 @@ TEST(MainWindow, HoldsExactlyItsControlsInTheOrderOfItsDescription)
     for (const auto& component : form.Components())
         names.push_back(component->Name.ToUtf8());
     std::vector<std::string> expected;
-    for (const Expected& control : kControls)
+    for (const facts::Control& control : facts::kControls)
         expected.push_back(control.name);
     EXPECT_EQ(names, expected);
+    EXPECT_EQ(std::size(kMembers), std::size(facts::kControls));
 }
 
 TEST(MainWindow, HasTheWindowsOwnProperties)
 {
     const TForm1 form;
-    EXPECT_EQ(form.Name.ToUtf8(), "Form1");
-    EXPECT_EQ(form.Caption.ToUtf8(), "Demoprogramm [...] (V1.0)");
-    EXPECT_EQ(form.Left, 239);
-    EXPECT_EQ(form.Top, 134);
-    EXPECT_EQ(form.Width, 682);
-    EXPECT_EQ(form.Height, 585);
+    EXPECT_EQ(form.Name.ToUtf8(), facts::kWindow.name);
+    EXPECT_EQ(form.Caption.ToUtf8(), facts::kWindow.caption);
+    EXPECT_EQ(form.Left, facts::kWindow.left);
+    EXPECT_EQ(form.Top, facts::kWindow.top);
+    EXPECT_EQ(form.Width, facts::kWindow.width);
+    EXPECT_EQ(form.Height, facts::kWindow.height);
     EXPECT_EQ(form.Position, comp::TPosition::poScreenCenter);
     EXPECT_EQ(form.Color, TColor::clBtnFace);
     EXPECT_EQ(form.PixelsPerInch, 96);
     EXPECT_EQ(form.TextHeight, 13);
-    EXPECT_EQ(form.Font.Name.ToUtf8(), "MS Sans Serif");
-    EXPECT_EQ(form.Font.Height, -11);
+    EXPECT_EQ(form.Font.Name.ToUtf8(), facts::kWindow.font.name);
+    EXPECT_EQ(form.Font.Height, facts::kWindow.font.height);
     EXPECT_EQ(form.Font.Color, TColor::clWindowText);
     EXPECT_TRUE(form.Font.Style.IsEmpty());
     EXPECT_FALSE(form.ParentFont);
     EXPECT_EQ(form.Parent(), nullptr);
     EXPECT_EQ(&form.EffectiveFont(), &form.Font);
-    EXPECT_FALSE(form.HasWindow());
+    EXPECT_FALSE(form.HasWindow()); // only the application builds windows
 
     std::vector<std::string> top;
     for (const TControl* control : form.Controls())
         top.push_back(control->Name.ToUtf8());
-    EXPECT_EQ(top,
-        (std::vector<std::string> { "PnlUeberschrift", "GrpBoxKapitel1", "GrpBoxKapitel2",
-            "GrpBoxKapitel3_cbv", "BitBtnInformation", "BitBtnSchliessen", "GrpBoxKapitel3_cbr" }));
+    std::vector<std::string> expected;
+    for (const facts::Control& control : facts::kControls) {
+        if (control.parent == std::string_view(facts::kWindow.name))
+            expected.push_back(control.name);
+    }
+    EXPECT_EQ(top, expected);
 }
 
-class MainWindowControl : public ::testing::TestWithParam<Expected> {
+class MainWindowControl : public ::testing::TestWithParam<facts::Control> {
 protected:
     TForm1 form;
 };
 
 TEST_P(MainWindowControl, IsBuiltAndBoundAsDescribed)
 {
-    const Expected& expected = GetParam();
+    const facts::Control& expected = GetParam();
     TControl* control = FindControl(form, expected.name);
     ASSERT_NE(control, nullptr) << "no component " << expected.name;
-    EXPECT_EQ(expected.member(form), control) << "the member is not the component of its name";
-    EXPECT_TRUE(expected.isClass(control)) << "not a " << expected.className;
+    EXPECT_EQ(MemberNamed(form, expected.name), control)
+        << "the member is not the component of its name";
+    EXPECT_TRUE(IsOfClass(control, expected.type)) << "not a " << facts::ClassName(expected.type);
     EXPECT_EQ(control->Owner(), &form);
     ASSERT_NE(control->Parent(), nullptr);
     EXPECT_EQ(control->Parent()->Name.ToUtf8(), expected.parent);
@@ -184,27 +166,30 @@ TEST_P(MainWindowControl, IsBuiltAndBoundAsDescribed)
 
     EXPECT_EQ(control->ParentFont, expected.parentFont);
     const comp::TFont& font = control->EffectiveFont();
-    EXPECT_EQ(font.Name.ToUtf8(), expected.fontName);
-    EXPECT_EQ(font.Height, expected.fontHeight);
-    EXPECT_EQ(font.Style.Contains(TFontStyle::fsBold), expected.bold);
-    EXPECT_EQ(font.Style.Contains(TFontStyle::fsItalic), expected.italic);
+    EXPECT_EQ(font.Name.ToUtf8(), expected.font.name);
+    EXPECT_EQ(font.Height, expected.font.height);
+    EXPECT_EQ(font.Style.Contains(TFontStyle::fsBold), expected.font.bold);
+    EXPECT_EQ(font.Style.Contains(TFontStyle::fsItalic), expected.font.italic);
     EXPECT_FALSE(font.Style.Contains(TFontStyle::fsUnderline));
     EXPECT_FALSE(font.Style.Contains(TFontStyle::fsStrikeOut));
-    EXPECT_EQ(font.Color, expected.fontColor);
+    EXPECT_EQ(font.Color, ColorOf(expected.font.color));
     // A control with a font of its own shows it; the others show their parent's.
     EXPECT_EQ(&font, expected.parentFont ? &control->Parent()->EffectiveFont() : &control->Font);
 
     const auto* windowed = dynamic_cast<const comp::TWinControl*>(control);
-    ASSERT_EQ(windowed != nullptr, expected.tabOrder.has_value());
+    ASSERT_EQ(windowed != nullptr, expected.tabOrder >= 0);
     if (windowed) {
-        EXPECT_EQ(windowed->TabOrder, *expected.tabOrder);
+        EXPECT_EQ(windowed->TabOrder, expected.tabOrder);
     }
 
     const auto* button = dynamic_cast<const comp::TButton*>(control);
-    EXPECT_EQ(button && button->OnClick, expected.onClick);
+    EXPECT_EQ(button && button->OnClick, expected.handler != nullptr);
+    if (button) {
+        EXPECT_EQ(button->WordWrap, expected.wordWrap);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, MainWindowControl, ::testing::ValuesIn(kControls),
+INSTANTIATE_TEST_SUITE_P(MainWindow, MainWindowControl, ::testing::ValuesIn(facts::kControls),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MainWindow, ButtonsWrapTheirCaptionsAsDescribedAndBitButtonsHaveTheirKinds)

@@ -2,9 +2,11 @@
 // for ties, unset places and containers.
 #include "TabOrder.h"
 #include "TForm1.h"
+#include "WindowFacts.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -24,9 +26,7 @@ TEST(TabSequence, OfTheMainWindow)
 {
     const TForm1 form;
     EXPECT_EQ(Names(comp::TabSequence(form)),
-        (std::vector<std::string> { "BtnTextAusgeben1", "BtnTextAusgeben2", "BtnSummeAusDrei1",
-            "BtnSummeAusDrei2", "BtnSummeAusDrei3", "BtnAufRufenCbV", "BitBtnInformation",
-            "BitBtnSchliessen", "BtnAufRufenCbR" }));
+        std::vector<std::string>(std::begin(facts::kTabSequence), std::end(facts::kTabSequence)));
 }
 
 // A form whose controls are placed by hand, in the order the test adds them.

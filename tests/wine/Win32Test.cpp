@@ -8,6 +8,7 @@
 #include "TabOrder.h"
 #include "Title.h"
 #include "Win32Toolkit.h"
+#include "WindowFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,8 @@ public:
     }
 
     const std::vector<BoxSeen>& Seen() const { return seen_; }
+    // Runs while each box is open, before it is answered: what a user does then.
+    std::function<void()> WhileOpen;
 
 private:
     static constexpr wchar_t kClass[] = L"BoxAnswerer";
@@ -206,6 +209,8 @@ private:
                 seen.text = WindowText(child);
         }
         seen_.push_back(seen);
+        if (WhileOpen)
+            WhileOpen();
         PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer_), 0);
     }
 
@@ -274,13 +279,13 @@ TEST_F(Win32Window, IsOfTheStoredOuterSizeCentredOnTheScreen)
 {
     RECT rect;
     GetWindowRect(form_, &rect);
-    EXPECT_EQ(rect.right - rect.left, 682);
-    EXPECT_EQ(rect.bottom - rect.top, 585);
-    EXPECT_NEAR(rect.left, (GetSystemMetrics(SM_CXSCREEN) - 682) / 2, 1);
-    EXPECT_NEAR(rect.top, (GetSystemMetrics(SM_CYSCREEN) - 585) / 2, 1);
+    EXPECT_EQ(rect.right - rect.left, facts::kWindow.width);
+    EXPECT_EQ(rect.bottom - rect.top, facts::kWindow.height);
+    EXPECT_NEAR(rect.left, (GetSystemMetrics(SM_CXSCREEN) - facts::kWindow.width) / 2, 1);
+    EXPECT_NEAR(rect.top, (GetSystemMetrics(SM_CYSCREEN) - facts::kWindow.height) / 2, 1);
     RECT client;
     GetClientRect(form_, &client);
-    EXPECT_LT(client.right, 682) << "the frame lies inside the stored size";
+    EXPECT_LT(client.right, facts::kWindow.width) << "the frame lies inside the stored size";
     EXPECT_TRUE(IsWindowVisible(form_));
 }
 
@@ -580,6 +585,25 @@ TEST_F(Win32Window, EveryCloseEndsTheApplication)
         EXPECT_FALSE(IsWindow(form_)) << "the window is gone";
         ProcessMessages(); // and the WM_QUIT the closing posted
     }
+}
+
+// While a box is open, neither a click on another button (as assistive technology's default
+// action sends it) nor a close request reaches a handler or closes the form.
+TEST_F(Win32Window, NothingStartsOrClosesWhileABoxIsOpen)
+{
+    BoxAnswerer answerer(form_, IDOK);
+    answerer.WhileOpen = [this] {
+        SendMessageW(HandleOf(*Form1->BtnAufRufenCbR), BM_CLICK, 0, 0);
+        SendMessageW(HandleOf(*Form1->BitBtnSchliessen), BM_CLICK, 0, 0);
+        SendMessageW(form_, WM_CLOSE, 0, 0);
+        SendMessageW(form_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    };
+    SendMessageW(HandleOf(*Form1->BtnSummeAusDrei1), BM_CLICK, 0, 0);
+    ProcessMessages();
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen().front().text, L"17");
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(IsWindow(form_));
 }
 
 TEST_F(Win32Window, EventLoopEndsWhenTheWindowIsClosed)

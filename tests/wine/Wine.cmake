@@ -21,16 +21,15 @@ add_custom_command(
 add_custom_target(wine_prefix ALL DEPENDS "${wine_prefix}/.initialised")
 
 # The executable as a file: a Windows program that needs no DLL beyond the system's, with its icon.
-add_test(NAME windows_executable
-    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_LIST_DIR}/check_executable.py"
-        "${CMAKE_OBJDUMP}" $<TARGET_FILE:Demoprogramm>)
-set_tests_properties(windows_executable PROPERTIES LABELS "wine;package")
+include(PythonTest)
+demo_add_python_test(NAME windows_executable MODULE wine/check_executable.py LABELS wine package
+    TIMEOUT 60 ARGS "${CMAKE_OBJDUMP}" $<TARGET_FILE:Demoprogramm>)
 
 # The toolkit part in-process, on a virtual display of its own in a Wine prefix of its own.
 add_executable(Win32Tests "${CMAKE_CURRENT_LIST_DIR}/Win32Test.cpp" $<TARGET_OBJECTS:app_resources>)
 target_compile_definitions(Win32Tests PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 target_link_libraries(Win32Tests PRIVATE
-    mainwindow components_win32 GTest::gtest_main project_options project_warnings)
+    mainwindow components_win32 test_facts GTest::gtest_main project_options project_warnings)
 add_test(NAME win32_window
     COMMAND "${CMAKE_CURRENT_LIST_DIR}/with-wine-prefix.sh" "${CMAKE_CURRENT_LIST_DIR}/with-xvfb.sh"
         wine $<TARGET_FILE:Win32Tests>)

@@ -1,0 +1,184 @@
+// One handler at a time, in-process on Qt: keys typed ahead of a box, the mnemonics, a click
+// and assistive technology's press never give two boxes at once or a handler that runs late,
+// and nothing closes the window while a box is open.
+#include "GuiTest.h"
+#include "TForm1.h"
+#include "WindowFacts.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QWindow>
+
+#include <memory>
+
+using guitest::Answer;
+using guitest::BoxAnswerer;
+using guitest::Child;
+
+namespace {
+
+// Input as the window system delivers it, so that Qt's modality applies as it does to a user's.
+void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+void ClickAt(QWidget* window, QWidget* control)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        control->mapTo(window, control->rect().center()));
+}
+
+bool Press(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class OneHandlerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    QWidget* window = nullptr;
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<TForm1>();
+        window = guitest::ShowActive(*form);
+        QVERIFY(window);
+        // The focus starts on the first button of the tab sequence.
+        QTRY_COMPARE(QApplication::focusWidget(), Child(window, facts::kTabSequence[0]));
+    }
+
+    void cleanup()
+    {
+        window = nullptr;
+        form.reset();
+    }
+
+    // Return on the focused button clicks it at once: its boxes come, one after another, and a
+    // Tab and Return typed while the first is open reach the box, not the window.
+    void keysTypedWhileABoxIsOpenStartNothing()
+    {
+        BoxAnswerer answerer;
+        bool typed = false;
+        answerer.WhileOpen = [&] {
+            if (typed)
+                return;
+            typed = true;
+            Key(window, Qt::Key_Tab);
+            Key(window, Qt::Key_Return);
+        };
+        Key(window, Qt::Key_Return);
+        answerer.Settle(300);
+        const auto& first = facts::kDemonstrations.front();
+        QCOMPARE(int(answerer.Seen().size()), int(first.messages.size()));
+        for (const auto& box : answerer.Seen())
+            QCOMPARE(box.text, Text(first.messages.front()));
+        QCOMPARE(answerer.MostOpenAtOnce(), 1);
+        QVERIFY(window->isVisible());
+    }
+
+    void keysTypedAheadGiveOneBoxAtATime_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("boxes");
+        // Each key reaches the window only once the boxes before it are answered, so each
+        // Return runs the next button of the tab sequence, after the last box of the one before.
+        QTest::newRow("Return Tab Return") << "R T R" << 6;
+        QTest::newRow("Return Tab Return Tab Return") << "R T R T R" << 7;
+        QTest::newRow("Alt+I Return") << "I R" << 4;
+        QTest::newRow("Return, then a click on another button") << "R C" << 4;
+    }
+
+    void keysTypedAheadGiveOneBoxAtATime()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, boxes);
+        BoxAnswerer answerer;
+        for (const QString& key : keys.split(u' ')) {
+            if (key == "R")
+                Key(window, Qt::Key_Return);
+            else if (key == "T")
+                Key(window, Qt::Key_Tab);
+            else if (key == "I")
+                Key(window, Qt::Key_I, Qt::AltModifier);
+            else
+                ClickAt(window, Child(window, "BtnSummeAusDrei1"));
+        }
+        answerer.Settle(300);
+        QCOMPARE(int(answerer.Seen().size()), boxes);
+        QCOMPARE(answerer.MostOpenAtOnce(), 1);
+        QVERIFY(window->isVisible());
+    }
+
+    // What a screen reader's user does while a box is open: press another button, press the
+    // close button, ask the window to close. None of it runs, then or after.
+    void pressWhileABoxIsOpenDoesNothing()
+    {
+        {
+            BoxAnswerer answerer;
+            bool pressed = false;
+            answerer.WhileOpen = [&] {
+                if (pressed)
+                    return;
+                pressed = true;
+                QVERIFY(Press(Child(window, "BtnAufRufenCbR")));
+                QVERIFY(Press(Child(window, "BitBtnInformation")));
+                QVERIFY(Press(Child(window, facts::kCloseButton)));
+                QVERIFY(!window->close());
+            };
+            QVERIFY(Press(Child(window, "BtnSummeAusDrei1")));
+            answerer.Settle(300);
+            QCOMPARE(int(answerer.Seen().size()), 1);
+            QCOMPARE(answerer.Seen().front().text, QStringLiteral("17"));
+            QCOMPARE(answerer.MostOpenAtOnce(), 1);
+            QVERIFY(window->isVisible());
+        }
+
+        // With no box open, the same press works at once.
+        BoxAnswerer next;
+        QVERIFY(Press(Child(window, "BtnAufRufenCbR")));
+        QCOMPARE(int(next.Seen().size()), 1);
+        QCOMPARE(next.Seen().front().text, QStringLiteral("15"));
+    }
+
+    // Alt+S typed while a box is open goes to the box; the window stays, and so do the rest of
+    // the handler's boxes.
+    void closeAcceleratorWhileABoxIsOpenClosesNothing()
+    {
+        BoxAnswerer answerer({ Answer::ClickOk });
+        answerer.WhileOpen = [&] { Key(window, Qt::Key_S, Qt::AltModifier); };
+        ClickAt(window, Child(window, "BtnTextAusgeben1"));
+        answerer.Settle(300);
+        QCOMPARE(int(answerer.Seen().size()), 3);
+        QVERIFY(window->isVisible());
+    }
+
+    // The press on the close button with no box open closes the window at once.
+    void pressOnTheCloseButtonClosesTheWindow()
+    {
+        QVERIFY(Press(Child(window, facts::kCloseButton)));
+        QVERIFY(!window->isVisible());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return guitest::Run<OneHandlerTest>(argc, argv);
+}
+
+#include "tst_one_handler.moc"
