@@ -20,6 +20,8 @@ if [[ "${1:-}" == "--test" ]]; then
         python3-pyatspi gir1.2-atspi-2.0)
     # The Windows program: the MinGW-w64 cross compiler, and Wine with its fonts to run it under.
     packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
+    # The end-to-end tests on Wayland: weston's headless compositor and Qt's Wayland platform.
+    packages+=(weston qt6-wayland)
 fi
 
 missing=()
