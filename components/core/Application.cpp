@@ -42,6 +42,7 @@ public:
         return true;
     }
 
+    bool MayClick() const override { return !application_.BoxOpen(); }
     bool MayClose() const override { return !application_.BoxOpen(); }
 
     void Closed() override

@@ -1,4 +1,4 @@
-// Resources that a program built on the layer supplies, found by name as the layer needs them.
+// Resources that a program built on the layer supplies and hands to its toolkit.
 #pragma once
 
 #include <span>

@@ -37,6 +37,10 @@ public:
     // The user clicked the button, by whichever road: raises its click now, or does nothing
     // and returns false while a box is open.
     virtual bool Click(TButton& button) = 0;
+    // Whether a click would start its handler now; false while a box is open. For a toolkit
+    // that must answer an input before it can carry it out (an accessibility call waiting for
+    // its reply), and so decides at the input and clicks a moment later.
+    virtual bool MayClick() const = 0;
     // Whether a request to close the window (its close box, Alt+F4, the system menu, a close
     // button) may go ahead now.
     virtual bool MayClose() const = 0;

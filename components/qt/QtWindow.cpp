@@ -26,6 +26,8 @@ namespace comp::qt {
 namespace {
 
 class FormWidget final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit FormWidget(FormEvents& events)
         : events_(events)
@@ -60,10 +62,22 @@ class Button final : public QPushButton {
     Q_OBJECT
 
 public:
-    Button(const QString& caption, bool wordWrap, QWidget* parent)
+    Button(const QString& caption, bool wordWrap, QWidget* parent, const FormEvents& events)
         : QPushButton(caption, parent)
         , wordWrap_(wordWrap)
+        , events_(events)
     {
+    }
+
+    // Assistive technology's press: the call waits for its reply, and a box opened inside it
+    // would keep the reply, and the caller, waiting until the box closed. So it is decided now
+    // and clicks from the event queue, next; an input that finds a box open starts nothing, and
+    // a click queued before a box opened is refused inside the box's loop, never run after it.
+    void Press()
+    {
+        if (isEnabled() && events_.MayClick())
+            QMetaObject::invokeMethod(
+                this, [this] { click(); }, Qt::QueuedConnection);
     }
 
 protected:
@@ -109,13 +123,14 @@ protected:
 
 private:
     bool wordWrap_;
+    const FormEvents& events_;
 };
 
 // What assistive technology sees of a button: its caption without the accelerator mark, and a
-// press that clicks at once.
+// press that goes through the same gate as every other click.
 class ButtonAccessible final : public QAccessibleWidget {
 public:
-    explicit ButtonAccessible(QPushButton* button)
+    explicit ButtonAccessible(Button* button)
         : QAccessibleWidget(button, QAccessible::Button)
     {
     }
@@ -124,7 +139,7 @@ public:
     {
         if (type != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return QAccessibleWidget::text(type);
-        QString name = Button()->text();
+        QString name = PushButton()->text();
         for (qsizetype i = 0; i < name.size(); ++i) {
             if (name[i] == u'&')
                 name.remove(i, 1); // "&&" keeps one
@@ -135,7 +150,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.pressed = Button()->isDown();
+        state.pressed = PushButton()->isDown();
         return state;
     }
 
@@ -150,7 +165,7 @@ public:
     void doAction(const QString& actionName) override
     {
         if (actionName == pressAction())
-            Button()->click();
+            static_cast<Button*>(widget())->Press();
         else
             QAccessibleWidget::doAction(actionName);
     }
@@ -159,13 +174,13 @@ public:
     {
         if (actionName != pressAction())
             return QAccessibleWidget::keyBindingsForAction(actionName);
-        const QKeySequence mnemonic = QKeySequence::mnemonic(Button()->text());
+        const QKeySequence mnemonic = QKeySequence::mnemonic(PushButton()->text());
         return mnemonic.isEmpty() ? QStringList {}
                                   : QStringList { mnemonic.toString(QKeySequence::NativeText) };
     }
 
 private:
-    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+    QPushButton* PushButton() const { return static_cast<QPushButton*>(widget()); }
 };
 
 // A panel shows its caption centred on one line inside a raised bevel.
@@ -201,9 +216,9 @@ QAccessibleInterface* Accessible(const QString& /*className*/, QObject* object)
 {
     // A plain top-level QWidget is a "filler" to assistive technology; a form is the program's
     // window, a frame, as screen readers expect an application's window to be.
-    if (auto* form = dynamic_cast<FormWidget*>(object))
+    if (auto* form = qobject_cast<FormWidget*>(object))
         return new QAccessibleWidget(form, QAccessible::Window);
-    if (auto* button = dynamic_cast<Button*>(object))
+    if (auto* button = qobject_cast<Button*>(object))
         return new ButtonAccessible(button);
     if (auto* panel = dynamic_cast<Panel*>(object))
         return new PanelAccessible(panel);
@@ -307,7 +322,8 @@ private:
 
     QPushButton& MakeButton(TButton& button, const ControlPlacement& placement)
     {
-        auto* widget = new Button(ToQString(button.Caption), button.WordWrap, Parent(placement));
+        auto* widget
+            = new Button(ToQString(button.Caption), button.WordWrap, Parent(placement), events_);
         widget->setAutoDefault(false);
         QObject::connect(
             widget, &QPushButton::clicked, widget, [this, &button] { events_.Click(button); });

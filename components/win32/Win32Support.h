@@ -7,7 +7,7 @@
 #include "Text.h"
 
 #include <windows.h>
-// The layer's TForm::CreateWindow and backend::CreateWindow, not the macro for CreateWindowW.
+// The part's own win32::CreateWindow, not the macro for CreateWindowW.
 #undef CreateWindow
 
 #include <memory>

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,15 +103,6 @@ inline constexpr const char* ClassName(Class type)
 {
     constexpr const char* names[] = { "TPanel", "TGroupBox", "TLabel", "TButton", "TBitBtn" };
     return names[static_cast<int>(type)];
-}
-
-inline const Control& ControlNamed(std::string_view name)
-{
-    for (const Control& control : kControls) {
-        if (name == control.name)
-            return control;
-    }
-    throw std::out_of_range("no control " + std::string(name));
 }
 
 // Where Tab moves the focus, from the first control on; after the last it starts again.

@@ -152,8 +152,22 @@ private slots:
         // With no box open, the same press works at once.
         BoxAnswerer next;
         QVERIFY(Press(Child(window, "BtnAufRufenCbR")));
-        QCOMPARE(int(next.Seen().size()), 1);
+        QTRY_COMPARE(int(next.Seen().size()), 1);
         QCOMPARE(next.Seen().front().text, QStringLiteral("15"));
+    }
+
+    // A press that came before a box opened, and is still on its way when it opens, is refused
+    // inside the box's loop: it does not run after the box as if it were new.
+    void pressQueuedBeforeABoxOpensNeverRunsLate()
+    {
+        BoxAnswerer answerer;
+        QVERIFY(Press(Child(window, "BtnAufRufenCbR")));
+        Key(window, Qt::Key_Return); // the focused first button, at once
+        answerer.Settle(300);
+        const auto& first = facts::kDemonstrations.front();
+        QCOMPARE(int(answerer.Seen().size()), int(first.messages.size()));
+        for (const auto& box : answerer.Seen())
+            QCOMPARE(box.text, Text(first.messages.front()));
     }
 
     // Alt+S typed while a box is open goes to the box; the window stays, and so do the rest of
@@ -168,11 +182,11 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
-    // The press on the close button with no box open closes the window at once.
+    // The press on the close button with no box open closes the window.
     void pressOnTheCloseButtonClosesTheWindow()
     {
         QVERIFY(Press(Child(window, facts::kCloseButton)));
-        QVERIFY(!window->isVisible());
+        QTRY_VERIFY(!window->isVisible());
     }
 };
 

@@ -204,6 +204,27 @@ TEST(MainWindow, ButtonsWrapTheirCaptionsAsDescribedAndBitButtonsHaveTheirKinds)
     EXPECT_EQ(form.BitBtnSchliessen->Kind, comp::TBitBtnKind::bkClose);
 }
 
+// Only the captions with an accelerator hold an "&", and it marks the accelerator's letter.
+TEST(MainWindow, OnlyTheAcceleratorsCaptionsMarkALetter)
+{
+    const TForm1 form;
+    for (const auto& component : form.Components()) {
+        const auto* control = dynamic_cast<const TControl*>(component.get());
+        ASSERT_NE(control, nullptr);
+        const std::string caption = control->Caption.ToUtf8();
+        const std::string name = control->Name.ToUtf8();
+        std::string marked;
+        for (const facts::Accelerator& accelerator : facts::kAccelerators) {
+            if (name == accelerator.button)
+                marked = std::string("&") + accelerator.letter;
+        }
+        if (marked.empty())
+            EXPECT_EQ(caption.find('&'), std::string::npos) << name;
+        else
+            EXPECT_EQ(caption.substr(0, 2), marked) << name;
+    }
+}
+
 // ---- A form of the tests' own, for the loader's errors ----------------------------------------
 
 class TTestForm : public comp::TForm {
