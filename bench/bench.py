@@ -149,8 +149,8 @@ class Bench:
             f"Machine: {os.cpu_count()} CPUs (nproc {len(os.sched_getaffinity(0))}), {cpu}, "
             f"{platform.system()} {platform.release()}  ",
             f"Runs: {self.runs} per program, each with {self.rounds} clicks on each of "
-            f"{len(BUTTONS)} buttons; Xvfb {harness.SCREEN_WIDTH}x{harness.SCREEN_HEIGHT}x24 with openbox, "
-            f"a fresh display every {self.runs_per_display} runs.",
+            f"{len(BUTTONS)} buttons; Xvfb {harness.SCREEN_WIDTH}x{harness.SCREEN_HEIGHT}x24 with "
+            f"openbox, a fresh display every {self.runs_per_display} runs.",
             "",
             "| measure | program | median | min | max | p99 | program / floor_qt "
             "| program / floor_fltk |",

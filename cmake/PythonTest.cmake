@@ -17,12 +17,13 @@ set(DEMO_PYTHON_COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${DEMO_PYTHONPATH}
     "${DEMO_PYTHON3}" CACHE INTERNAL "")
 
 # demo_add_python_test(NAME name MODULE script.py LABELS label... TIMEOUT seconds
-#     [PROGRAM] [EXE path] [OUT folder] [ARGS argument...] [WRAPPER command...] [PYTHON_OPTIONS option...]
-#     [ENVIRONMENT VAR=value...] [PROPERTIES property value...])
+#     [PROGRAM] [EXE path] [OUT folder] [ARGS argument...] [WRAPPER command...]
+#     [PYTHON_OPTIONS option...] [ENVIRONMENT VAR=value...] [PROPERTIES property value...])
 # Declares a test that runs MODULE (relative to the current source folder) with DEMO_PYTHON3.
 # PROGRAM passes the harness the built program (or EXE), the folder for its pictures and logs
-# (OUT, by default the current build folder, with logs and failures under the test's NAME), and the information text's build settings; WRAPPER goes in front of
-# python3 (a Wine prefix of its own, say).
+# (OUT, by default the current build folder; logs and failures go under the test's NAME) and
+# the information text's build settings. WRAPPER goes in front of python3 (a Wine prefix of
+# its own, say).
 function(demo_add_python_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "PROGRAM" "NAME;MODULE;TIMEOUT;EXE;OUT"
         "LABELS;ARGS;WRAPPER;PYTHON_OPTIONS;ENVIRONMENT;PROPERTIES")

@@ -37,8 +37,9 @@ def key_then_click(key, button):
 FIRST = facts.TAB_ORDER[0]  # "TextAusgeben1(3);", which has the focus after the start
 
 # Each case: what is typed right after the start, and the outcomes allowed: the button whose
-# boxes are seen in turn (None: no box at all), and whether the program ends. Keys typed after Enter reach the box that Enter's click opened, or the blocked
-# window, which drops them; either way only the first handler's boxes come.
+# boxes are seen in turn (None: no box at all), and whether the program ends. Keys typed after
+# Enter reach the box that Enter's click opened, or the blocked window, which drops them;
+# either way only the first handler's boxes come. More cases are more rows.
 CASES = {
     "Return Tab Return": (keys("Return", "Tab", "Return"), [(FIRST, False)]),
     "Return Tab Return Tab Return": (keys("Return", "Tab", "Return", "Tab", "Return"),
