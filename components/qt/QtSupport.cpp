@@ -46,7 +46,9 @@ double Luminance(const QColor& color)
 
 double Contrast(const QColor& one, const QColor& other)
 {
-    const auto [darker, lighter] = std::minmax(Luminance(one), Luminance(other));
+    // The list form of minmax returns values; the two-argument form, references to
+    // these temporaries.
+    const auto [darker, lighter] = std::minmax({ Luminance(one), Luminance(other) });
     return (lighter + 0.05) / (darker + 0.05);
 }
 

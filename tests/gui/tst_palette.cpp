@@ -38,7 +38,9 @@ double Luminance(QRgb rgb)
 
 double Contrast(QRgb one, QRgb other)
 {
-    const auto [darker, lighter] = std::minmax(Luminance(one), Luminance(other));
+    // The list form of minmax returns values; the two-argument form, references to
+    // these temporaries.
+    const auto [darker, lighter] = std::minmax({ Luminance(one), Luminance(other) });
     return (lighter + 0.05) / (darker + 0.05);
 }
 
