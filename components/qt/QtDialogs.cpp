@@ -104,9 +104,11 @@ public:
         box_.setTextFormat(Qt::PlainText);
         box_.setText(ToQString(text));
         box_.setWindowModality(Qt::ApplicationModal);
-        // A child of the window it blocks, so that the desktop keeps it above that window (X11's
-        // transient-for hint, the parent of a Wayland toplevel).
-        if (QWidget* blocked = BlockedWindow()) {
+        // A child of the window it blocks, so that the compositor keeps it above that window. On
+        // X11 Qt makes a box transient for all of the program's windows, its group, which window
+        // managers keep it above already; a parent of its own there lets openbox move the main
+        // window when it is clicked just as the box opens.
+        if (QWidget* blocked = BlockedWindow(); blocked && IsWaylandClient()) {
             static_cast<void>(box_.winId()); // makes the box's native window now
             box_.windowHandle()->setTransientParent(blocked->windowHandle());
         }

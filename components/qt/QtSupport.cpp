@@ -88,6 +88,11 @@ QColor ReadableNavy(const QPalette& palette)
 
 } // namespace
 
+bool IsWaylandClient()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
 QColor ToQColor(TColor color)
 {
     const QPalette palette = QGuiApplication::palette();

@@ -20,6 +20,9 @@ QString ToQString(const Text& text);
 QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
 
+// A Wayland client, which cannot place its windows and whose windows belong to no group.
+bool IsWaylandClient();
+
 // Makes each form's window a frame, and each button a button that presses at once, to assistive
 // technology; once, when the toolkit starts.
 void InstallAccessibility();

@@ -1,8 +1,8 @@
 #include "ScreenCentring.h"
+#include "QtSupport.h"
 #include "X11Frame.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -166,7 +166,7 @@ private:
 void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize)
 {
     // Owned by the window.
-    if (QGuiApplication::platformName().startsWith(u"wayland")) {
+    if (IsWaylandClient()) {
         if (outerSize)
             new OuterSizing(window, *outerSize);
         return;
