@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using guitest::Answer;
 using guitest::BoxAnswerer;
@@ -165,10 +167,12 @@ private slots:
 
     void informationTextIsStoredWithCarriageReturns()
     {
-        const std::string expected
-            = std::string("Demoprogramm zum Skriptum \"Talvenmark\" (V1.0)\r\r")
-            + comp::Text(InfoAuthor).Bytes()
-            + "\r\r\r\r\r\rKontakt: " + comp::Text(InfoContact).Bytes();
+        // The lines, each stored as Windows-1252, between single carriage returns.
+        const std::vector<std::string> lines
+            = facts::InformationLines(InfoAuthor.Utf8(), InfoContact.Utf8());
+        std::string expected;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            expected += (i ? "\r" : "") + comp::Text::FromUtf8(lines[i]).Bytes();
         QCOMPARE(InformationText().Bytes(), expected);
         QCOMPARE(std::count(expected.begin(), expected.end(), '\r'), 8);
         QVERIFY(expected.find('\n') == std::string::npos);
