@@ -141,6 +141,17 @@ class AccessibilityTest(harness.DisplayTestCase):
         self.assertIsNotNone(box, "no box opened within 5 s")
         return box
 
+    def check_box(self, box, caption, text, icon):
+        self.assertEqual(box.name, caption, "the box's caption")
+        shown = [(item.getRoleName(), item.name) for item in descendants(box) if showing(item)]
+        expected = [("label", text), ("push button", "OK")] + ([("image", icon)] if icon else [])
+        # Every picture, text and button the box shows is named; containers need no name.
+        self.assertEqual(sorted(item for item in shown if item[1] or item[0] != "panel"),
+                         sorted(expected))
+        ok = next(item for item in descendants(box) if item.getRoleName() == "push button")
+        self.assertTrue({"focused", "is default"} <= states(ok), states(ok))
+        return ok
+
 
 class WindowTreeTest(AccessibilityTest):
 
@@ -200,17 +211,6 @@ class WindowTreeTest(AccessibilityTest):
 
 
 class PressingTest(AccessibilityTest):
-
-    def check_box(self, box, caption, text, icon):
-        self.assertEqual(box.name, caption, "the box's caption")
-        shown = [(item.getRoleName(), item.name) for item in descendants(box) if showing(item)]
-        expected = [("label", text), ("push button", "OK")] + ([("image", icon)] if icon else [])
-        # Every picture, text and button the box shows is named; containers need no name.
-        self.assertEqual(sorted(item for item in shown if item[1] or item[0] != "panel"),
-                         sorted(expected))
-        ok = next(item for item in descendants(box) if item.getRoleName() == "push button")
-        self.assertTrue({"focused", "is default"} <= states(ok), states(ok))
-        return ok
 
     def test_each_button_pressed_through_its_action_opens_its_boxes(self):
         for control in facts.BOXES_OF:

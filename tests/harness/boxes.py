@@ -50,11 +50,13 @@ class Boxes:
         return [window for window in self.program.windows()
                 if window != self.program.main_window and self.session.viewable(window)]
 
-    def wait(self, timeout=5):
-        """Waits for the next box and for it to have the keyboard by itself."""
+    def wait(self, timeout=5, what=""):
+        """Waits for the next box (after `what`, for the report) and for it to have the
+        keyboard by itself."""
         timeout *= self.patience
         box = wait_until(self.pending, timeout)
-        self.test.assertIsNotNone(box, f"no box opened within {timeout} s")
+        self.test.assertIsNotNone(box, f"no box opened within {timeout} s"
+                                  + (f" after {what}" if what else ""))
         self.seen.add(box)
         focused = wait_until(lambda: self.session.focused_window() == box,
                              timeout=3 * self.patience)
@@ -73,10 +75,13 @@ class Boxes:
         self.session.set_clipboard(marker)
         if not wait_until(lambda: self.session.clipboard() == marker, timeout=3):
             raise RuntimeError("could not put a marker on the clipboard")
-        self.session.key("ctrl+c")
-        if not wait_until(lambda: self.session.clipboard() != marker, timeout=3 * self.patience):
-            return None
-        return parse_copied_box(self.session.clipboard())
+        # A box that has just taken the focus may not take keys yet (Wine's, on a busy machine);
+        # Ctrl+C only copies, so it is pressed again until something comes.
+        for _ in range(3):
+            self.session.key("ctrl+c")
+            if wait_until(lambda: self.session.clipboard() != marker, timeout=self.patience):
+                return parse_copied_box(self.session.clipboard())
+        return None
 
     def copied(self, box):
         """As copy(), failing the test where the box gave no such text."""
@@ -157,7 +162,7 @@ class Boxes:
         answers it with the next of `answers` (an iterator); returns how each was answered."""
         used = []
         for number, box_fact in enumerate(expected, 1):
-            box = self.wait(timeout)
+            box = self.wait(timeout, f"{what} (box {number} of {len(expected)})")
             self.test.assertEqual(self.session.window_name(box), box_fact.caption,
                                   f"caption of box {number} of {len(expected)} after {what}")
             how = next(answers)

@@ -449,6 +449,12 @@ class XSession:
         reply = self.root.query_pointer()
         return reply.root_x, reply.root_y
 
+    def window_at_pointer(self):
+        """The child of the root under the pointer (a window manager's frame, say); 0 for
+        none."""
+        child = self.root.query_pointer().child
+        return child.id if child else 0
+
     def move_pointer(self, x, y):
         xtest.fake_input(self.dpy, X.MotionNotify, x=x, y=y)
         self.dpy.sync()

@@ -41,6 +41,7 @@ class BoxStormTest(harness.DisplayTestCase):
         seed, rng = storm.seeded("box storm", ACTIONS)
         keys, weights = zip(*KEYS.items())
         program = self.start_shown()
+        main_frame = self.session.frame_window(program.main_window)
         boxes = harness.Boxes(self, program)
         done = collections.Counter()
 
@@ -51,7 +52,16 @@ class BoxStormTest(harness.DisplayTestCase):
                     break
                 if rng.random() < 0.5:
                     name = rng.choice(CONTROLS)
-                    program.click_client(*inner_point(rng, GEOMETRY[name]))
+                    self.session.move_pointer(*program.client_point(
+                        *inner_point(rng, GEOMETRY[name])))
+                    # A box may lie over the control; a click there could reach the box's
+                    # title bar and minimise or roll it up, which is the window manager's
+                    # doing, not the program's. A box that appears between this look and the
+                    # click is restored below.
+                    if self.session.window_at_pointer() != main_frame:
+                        done["click left out: a box lies there"] += 1
+                        continue
+                    self.session.press_button()
                     done["click on " + ("a button" if name.startswith(("Btn", INFORMATION_BUTTON))
                                         else "another control")] += 1
                 else:
@@ -62,13 +72,21 @@ class BoxStormTest(harness.DisplayTestCase):
                 if counter.most_boxes > 1 or not program.running():
                     break
             took = time.monotonic() - started
-            # Every box that is still to come is answered, one at a time.
+            # Every box that is still to come is answered, one at a time; one that a click
+            # minimised or rolled up is brought back first, as a person would.
+            def waiting():
+                return [window for window in program.windows() if window != program.main_window]
             for _ in range(200):
-                shown = harness.wait_until(lambda: boxes.open() or not program.running(), 1.5)
+                shown = harness.wait_until(lambda: waiting() or not program.running(), 1.5)
                 if not shown or not program.running():
                     break
+                box = shown[-1]
+                if not self.session.viewable(box) or self.session.focused_window() != box:
+                    done["box brought back"] += 1
+                    self.session.activate(box)
+                    harness.wait_until(lambda: self.session.focused_window() == box, 3)
                 self.session.key("Escape")
-                boxes.gone(shown[-1])
+                boxes.gone(box)
         print(f"box storm: {number} actions in {took:.0f} s, {len(counter.mapped)} boxes; "
               + ", ".join(f"{what} {count}" for what, count in sorted(done.items())),
               file=sys.stderr, flush=True)
