@@ -68,8 +68,8 @@ public:
         application_->setQuitOnLastWindowClosed(false);
         if (!icon_.Xpm.empty())
             QApplication::setWindowIcon(QIcon(QPixmap(icon_.Xpm.data())));
-        // The name of the menu entry, by which shells find the program's icon and entry
-        // (Wayland's app id, X11's application id).
+        // The name of the menu entry, which Wayland shells take as the program's app id to find
+        // its icon and entry; on X11 they go by the window's class, which the entry names.
         QGuiApplication::setDesktopFileName(QStringLiteral(DEMO_APP_ID));
         InstallAccessibility();
         // The fonts of the descriptions are those of another desktop; these are their nearest
