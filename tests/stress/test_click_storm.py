@@ -67,6 +67,10 @@ class ClickStormTest(harness.DisplayTestCase):
         def press(key):
             if key in ("space", "Return") and focus.button == CLOSE_BUTTON:
                 key = "Tab"
+            # When a box has just gone, the window manager hands the keyboard back to the main
+            # window a moment later; a key sent before that reaches no window at all.
+            harness.wait_until(lambda: self.session.focused_window() == program.main_window,
+                               timeout=3)
             self.session.key(key)
             if key == "Tab":
                 focus.tab(+1)
