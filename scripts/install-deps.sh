@@ -39,8 +39,9 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(debootstrap)
     # The format gate over the C++ sources.
     packages+=(clang-format)
-    # Qt's Wayland platform, which the program must try and leave quietly where no Wayland is.
-    packages+=(qt6-wayland)
+    # Qt's Wayland platform, which the program must try and leave quietly where no Wayland is,
+    # and weston's headless compositor for the end-to-end tests on Wayland.
+    packages+=(qt6-wayland weston)
 fi
 
 missing=()

@@ -5,6 +5,7 @@
 #include "ScreenCentring.h"
 #include "X11Frame.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QWindow>
 
 #include <utility>
 #include <vector>
@@ -86,6 +88,19 @@ protected:
     }
 };
 
+// The window a box blocks and belongs to: the one the user worked in, else the program's first
+// shown window; none before any is shown.
+QWidget* BlockedWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowType() == Qt::Window)
+            return widget;
+    }
+    return nullptr;
+}
+
 // A modal box centred on the screen (not on the main window), with its own German buttons so
 // that no translation of Qt's can change them.
 class Box {
@@ -100,6 +115,14 @@ public:
         box_.setTextFormat(Qt::PlainText);
         box_.setText(ToQString(text));
         box_.setWindowModality(Qt::ApplicationModal);
+        // A child of the window it blocks, so that the compositor keeps it above that window. On
+        // X11 Qt makes a box transient for all of the program's windows, its group, which window
+        // managers keep it above already; a parent of its own there lets openbox move the main
+        // window when it is clicked just as the box opens.
+        if (QWidget* blocked = BlockedWindow(); blocked && IsWaylandClient()) {
+            static_cast<void>(box_.winId()); // makes the box's native window now
+            box_.windowHandle()->setTransientParent(blocked->windowHandle());
+        }
         const QScreen* screen = QGuiApplication::primaryScreen();
         // The text wraps within half the screen's width at most.
         if (auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace comp::qt {
 
@@ -34,6 +35,67 @@ QFont ToQFont(const TFont& font)
     return result;
 }
 
+namespace {
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double Luminance(const QColor& color)
+{
+    const auto linear = [](float channel) {
+        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF())
+        + 0.0722 * linear(color.blueF());
+}
+
+double Contrast(const QColor& one, const QColor& other)
+{
+    // The list form of minmax returns values; the two-argument form, references to
+    // these temporaries.
+    const auto [darker, lighter] = std::minmax({ Luminance(one), Luminance(other) });
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// Navy as the descriptions mean it; on a dark desktop palette it would be all but invisible, so
+// there it becomes a lighter (or, on a middle grey, a darker) blue of the same hue, changed only
+// as far as a contrast of 4.5:1 with the window's and the buttons' colour needs.
+QColor ReadableNavy(const QPalette& palette)
+{
+    constexpr double kLeastContrast = 4.5;
+    const QColor backgrounds[]
+        = { palette.color(QPalette::Window), palette.color(QPalette::Button) };
+    const auto worstContrast = [&](const QColor& ink) {
+        double worst = std::numeric_limits<double>::infinity();
+        for (const QColor& background : backgrounds)
+            worst = std::min(worst, Contrast(ink, background));
+        return worst;
+    };
+    const QColor navy(0x00, 0x00, 0x80); // lightness 25 % in HSL
+    QColor best = navy;
+    double bestContrast = worstContrast(navy);
+    for (int step = 1; step <= 75 && bestContrast < kLeastContrast; ++step) {
+        for (const int lightness : { 25 + step, 25 - step }) {
+            if (lightness < 0 || lightness > 100)
+                continue;
+            const QColor candidate
+                = QColor::fromHslF(240.0f / 360.0f, 1.0f, static_cast<float>(lightness) / 100.0f);
+            if (const double contrast = worstContrast(candidate); contrast > bestContrast) {
+                best = candidate;
+                bestContrast = contrast;
+                if (contrast >= kLeastContrast)
+                    break;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+bool IsWaylandClient()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
 QColor ToQColor(TColor color)
 {
     const QPalette palette = QGuiApplication::palette();
@@ -51,7 +113,7 @@ QColor ToQColor(TColor color)
     case TColor::clNavy:
         break;
     }
-    return QColor(0x00, 0x00, 0x80);
+    return ReadableNavy(palette);
 }
 
 QIcon ToQIcon(const IconImage& picture)

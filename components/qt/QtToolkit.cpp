@@ -65,6 +65,9 @@ public:
         application_->setQuitOnLastWindowClosed(false);
         if (!icon_.Xpm.empty())
             QApplication::setWindowIcon(QIcon(QPixmap(icon_.Xpm.data())));
+        // The name of the menu entry, which Wayland shells take as the program's app id to find
+        // its icon and entry; on X11 they go by the window's class, which the entry names.
+        QGuiApplication::setDesktopFileName(QStringLiteral(DEMO_APP_ID));
         InstallAccessibility();
         // The fonts of the descriptions are those of another desktop; these are their nearest
         // installed relatives, Liberation Sans being metric-compatible with Arial.

@@ -184,6 +184,35 @@ private:
     QPushButton* PushButton() const { return static_cast<QPushButton*>(widget()); }
 };
 
+// A panel shows its caption centred on one line inside a raised bevel.
+class Panel final : public QLabel {
+public:
+    // Qt looks up a widget's accessible interface, and keeps it, as soon as a caption or parent
+    // is set; set here, they find the panel already a panel.
+    Panel(const QString& caption, QWidget* parent)
+    {
+        setText(caption);
+        setParent(parent);
+    }
+};
+
+// A panel's caption heads what lies below it, so assistive technology gets a heading where a
+// plain label would be read as any other text.
+class PanelAccessible final : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(Panel* panel)
+        : QAccessibleWidget(panel, QAccessible::Heading)
+    {
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(type);
+    }
+};
+
 QAccessibleInterface* Accessible(const QString& /*className*/, QObject* object)
 {
     // A plain top-level QWidget is a "filler" to assistive technology; a form is the program's
@@ -192,6 +221,8 @@ QAccessibleInterface* Accessible(const QString& /*className*/, QObject* object)
         return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* button = qobject_cast<Button*>(object))
         return new ButtonAccessible(button);
+    if (auto* panel = dynamic_cast<Panel*>(object))
+        return new PanelAccessible(panel);
     return nullptr;
 }
 
@@ -233,8 +264,7 @@ public:
 
     void AddPanel(const TPanel& panel, const ControlPlacement& placement) override
     {
-        // A panel shows its caption centred on one line inside a raised bevel.
-        auto* widget = new QLabel(ToQString(panel.Caption), Parent(placement));
+        auto* widget = new Panel(ToQString(panel.Caption), Parent(placement));
         widget->setTextFormat(Qt::PlainText);
         widget->setAlignment(Qt::AlignCenter);
         widget->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -1,4 +1,5 @@
 #include "ScreenCentring.h"
+#include "QtSupport.h"
 #include "X11Frame.h"
 
 #include <QElapsedTimer>
@@ -280,15 +281,53 @@ private:
     std::optional<x11::Frame> corrected_;
 };
 
+// A Wayland client can neither place its windows nor learn where they are: the compositor
+// places them. What is left is the outer size, set once, as soon as Qt knows the frame it draws
+// around the window itself, which is just after the window was shown.
+class OuterSizing final : public QObject {
+public:
+    OuterSizing(QWidget& window, QSize outerSize)
+        : QObject(&window)
+        , window_(window)
+        , outerSize_(outerSize)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Show) {
+            window_.removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                window_.resize(outerSize_ - (window_.frameGeometry().size() - window_.size()));
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QSize outerSize_;
+};
+
 } // namespace
 
 void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize)
 {
-    new ScreenCentring(window, outerSize, true); // owned by the window
+    // Owned by the window.
+    if (IsWaylandClient()) {
+        if (outerSize)
+            new OuterSizing(window, *outerSize);
+        return;
+    }
+    new ScreenCentring(window, outerSize, true);
 }
 
 void PlaceBeforeMapping(QWidget& window)
 {
+    // A Wayland compositor places the boxes as it places every window.
+    if (IsWaylandClient())
+        return;
     auto* centring = dynamic_cast<ScreenCentring*>(
         window.findChild<QObject*>(ScreenCentring::kName, Qt::FindDirectChildrenOnly));
     if (!centring)

@@ -12,7 +12,7 @@ namespace comp::qt {
 // Centres a top-level widget on its screen each time it is about to be shown. With `outerSize`,
 // the window's outer size, frame included, is made that size; without a window manager the
 // client gets the size. Once the window stands where it should, it is the user's to move and
-// resize.
+// resize. On Wayland, where the compositor places windows, only the outer size is set.
 void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize = std::nullopt);
 
 // For a window that settles its own size in its show event, as a message box does, in place of

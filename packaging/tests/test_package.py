@@ -109,6 +109,10 @@ class PackageContents(unittest.TestCase):
         self.assertIn("fonts-liberation",
                       support.depends_names(support.deb_field(self.deb, "Depends")))
 
+    def test_recommends_qts_wayland_platform(self):
+        self.assertIn("qt6-wayland",
+                      support.depends_names(support.deb_field(self.deb, "Recommends")))
+
     def test_program_is_stripped_and_refers_to_no_build_folder(self):
         self.assertNotIn("not stripped", support.run("file", self.binary).stdout)
         dynamic = support.run("readelf", "-d", self.binary).stdout

@@ -34,7 +34,7 @@ class Control:
     @property
     def role(self):
         """The role assistive technology reads for it."""
-        return {"Panel": "label", "GroupBox": "panel", "Label": "label"}.get(self.kind,
+        return {"Panel": "heading", "GroupBox": "panel", "Label": "label"}.get(self.kind,
                                                                              "push button")
 
     @property
