@@ -108,7 +108,10 @@ public:
     Box(const Text& caption, const Text& text, QMessageBox::Icon icon)
     {
         box_.setWindowTitle(ToQString(caption));
-        box_.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // A title and a close box, nothing more: a minimised modal box would leave the window it
+        // blocks with nothing on the screen to answer.
+        box_.setWindowFlags(
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         box_.setIcon(icon);
         if (auto* iconLabel = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
             iconLabel->setAccessibleName(IconName(icon));
