@@ -13,17 +13,17 @@ from harness import facts
 from harness.facts import MAIN_CAPTION
 
 session = None
-pyatspi = None
+atspi = None  # harness.atspi, once the session's buses are known
 
 
 def setUpModule():
-    global session, pyatspi
+    global session, atspi
     session = harness.DisplayTestCase.session = harness.XSession(accessibility=True)
     # This process is the screen reader: its AT-SPI client must find the session's buses,
     # which it looks up when pyatspi is first imported.
     os.environ.update(DISPLAY=session.display, DBUS_SESSION_BUS_ADDRESS=session.bus_address)
-    import pyatspi as module
-    pyatspi = module
+    from harness import atspi as module
+    atspi = module
 
 
 def tearDownModule():
@@ -40,96 +40,35 @@ BUTTONS = [control.name for control in facts.CONTROLS if control.is_button]
 BOX_ROLES = ("alert", "dialog")
 
 
-# -- reading the tree -------------------------------------------------------------------------
-
-def children(accessible):
-    return [child for child in (accessible.getChildAtIndex(index)
-                                for index in range(accessible.childCount)) if child is not None]
-
-
-def descendants(accessible):
-    for child in children(accessible):
-        yield child
-        yield from descendants(child)
-
-
-def states(accessible):
-    return {pyatspi.stateToString(state) for state in accessible.getState().getStates()}
-
-
-def showing(accessible):
-    return {"showing", "visible"} <= states(accessible)
-
-
-def extents(accessible):
-    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x, box.y, box.width, box.height
-
-
-def action_names(accessible):
-    try:
-        action = accessible.queryAction()
-    except NotImplementedError:
-        return []
-    return [action.getName(index) for index in range(action.nActions)]
-
-
-def press(accessible):
-    """Runs the accessible action that presses a button, as a screen reader's user does."""
-    action = accessible.queryAction()
-    names = [action.getName(index) for index in range(action.nActions)]
-    index = next(index for index, name in enumerate(names) if name in ("Press", "Click"))
-    if not action.doAction(index):
-        raise AssertionError(f"{accessible.name!r} refused its {names[index]} action")
-
-
-def application_of(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for application in children(desktop):
-        try:
-            if application.get_process_id() == pid:
-                return application
-        except Exception:  # an application that ended while being asked
-            continue
-    return None
-
-
 def start_accessible(test_name, add_cleanup):
     """Starts the program with accessibility on; returns it and its AT-SPI application."""
     program = harness.DisplayTestCase.launch(test_name,
                                              env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     add_cleanup(program.kill)
     program.wait_main_window()
-    application = harness.wait_until(lambda: application_of(program.pid), timeout=10)
+    application = harness.wait_until(lambda: atspi.application_of(program.pid), timeout=10)
     if application is None:
         raise AssertionError("the program did not register with AT-SPI")
     return program, application
 
 
 def main_frame(application):
-    frames = [child for child in children(application)
-              if child.getRoleName() == "frame" and showing(child)]
+    frames = [child for child in atspi.children(application)
+              if child.getRoleName() == "frame" and atspi.showing(child)]
     if [frame.name for frame in frames] != [MAIN_CAPTION]:
         raise AssertionError(f"frames: {[frame.name for frame in frames]}")
     return frames[0]
 
 
 def open_boxes(application):
-    boxes = []
-    for child in children(application):
-        try:
-            if child.getRoleName() in BOX_ROLES and showing(child):
-                boxes.append(child)
-        except Exception as error:  # GLib.Error: a box closing as it is asked, gone
-            if "No such object" not in str(error):
-                raise
-    return boxes
+    return atspi.windows(application, BOX_ROLES)
 
 
 class AccessibilityTest(harness.DisplayTestCase):
 
     def control(self, frame, name):
-        found = [accessible for accessible in descendants(frame) if accessible.name == NAMES[name]]
+        found = [accessible for accessible in atspi.descendants(frame)
+                 if accessible.name == NAMES[name]]
         self.assertEqual(len(found), 1, f"controls named {NAMES[name]!r}")
         return found[0]
 
@@ -143,13 +82,14 @@ class AccessibilityTest(harness.DisplayTestCase):
 
     def check_box(self, box, caption, text, icon):
         self.assertEqual(box.name, caption, "the box's caption")
-        shown = [(item.getRoleName(), item.name) for item in descendants(box) if showing(item)]
+        shown = [(item.getRoleName(), item.name) for item in atspi.descendants(box)
+                 if atspi.showing(item)]
         expected = [("label", text), ("push button", "OK")] + ([("image", icon)] if icon else [])
         # Every picture, text and button the box shows is named; containers need no name.
         self.assertEqual(sorted(item for item in shown if item[1] or item[0] != "panel"),
                          sorted(expected))
-        ok = next(item for item in descendants(box) if item.getRoleName() == "push button")
-        self.assertTrue({"focused", "is default"} <= states(ok), states(ok))
+        ok = next(item for item in atspi.descendants(box) if item.getRoleName() == "push button")
+        self.assertTrue({"focused", "is default"} <= atspi.states(ok), atspi.states(ok))
         return ok
 
 
@@ -164,14 +104,14 @@ class WindowTreeTest(AccessibilityTest):
     def test_program_is_an_application_with_one_frame_named_by_the_caption(self):
         self.assertEqual(self.application.getRoleName(), "application")
         self.assertEqual(self.frame.name, MAIN_CAPTION)
-        self.assertIn("active", states(self.frame))
+        self.assertIn("active", atspi.states(self.frame))
         self.assertEqual(open_boxes(self.application), [])
 
     def test_every_control_is_there_with_its_role_name_and_group_box(self):
         found = []
 
         def walk(accessible, box):
-            for child in children(accessible):
+            for child in atspi.children(accessible):
                 found.append((child.getRoleName(), child.name, box))
                 walk(child, child.name)
         walk(self.frame, None)
@@ -184,14 +124,14 @@ class WindowTreeTest(AccessibilityTest):
 
     def test_every_control_is_showing_where_the_window_draws_it(self):
         left, top, width, height = session.client_rect(self.program.main_window)
-        self.assertEqual(extents(self.frame), (left, top, width, height))
+        self.assertEqual(atspi.extents(self.frame), (left, top, width, height))
         for control in NAMES:
             with self.subTest(control=control):
                 accessible = self.control(self.frame, control)
-                self.assertTrue(showing(accessible), states(accessible))
+                self.assertTrue(atspi.showing(accessible), atspi.states(accessible))
                 x, y, w, h = facts.rect(control)
                 expected = (left + x, top + y, w, h)
-                actual = extents(accessible)
+                actual = atspi.extents(accessible)
                 if facts.CONTROL[control].kind == "Label":
                     # A label sizes itself to its caption.
                     self.assertEqual(actual[:2], expected[:2])
@@ -203,11 +143,11 @@ class WindowTreeTest(AccessibilityTest):
         for control in BUTTONS:
             with self.subTest(control=control):
                 accessible = self.control(self.frame, control)
-                names = action_names(accessible)
+                names = atspi.action_names(accessible)
                 self.assertTrue({"Press", "Click"} & set(names), names)
                 self.assertIn("SetFocus", names)
-                self.assertIn("focusable", states(accessible))
-                self.assertIn("enabled", states(accessible))
+                self.assertIn("focusable", atspi.states(accessible))
+                self.assertIn("enabled", atspi.states(accessible))
 
 
 class PressingTest(AccessibilityTest):
@@ -216,16 +156,16 @@ class PressingTest(AccessibilityTest):
         for control in facts.BOXES_OF:
             with self.subTest(control=control):
                 program, application = start_accessible(control, self.addCleanup)
-                press(self.control(main_frame(application), control))
+                atspi.press(self.control(main_frame(application), control))
                 seen = []
                 for caption, text, icon in self.options.boxes_of(control):
                     box = self.wait_box(application, seen)
                     seen.append(box)
                     if text is None:  # the information text of an unknown build
-                        text = next(item.name for item in descendants(box)
-                                    if item.getRoleName() == "label" and showing(item))
+                        text = next(item.name for item in atspi.descendants(box)
+                                    if item.getRoleName() == "label" and atspi.showing(item))
                     ok = self.check_box(box, caption, text, icon)
-                    press(ok)
+                    atspi.press(ok)
                     gone = harness.wait_until(lambda: box not in open_boxes(application), 5)
                     self.assertTrue(gone, "the box stayed open after its OK was pressed")
                 time.sleep(0.5)  # the only fixed wait: a further box has had its chance
@@ -235,7 +175,7 @@ class PressingTest(AccessibilityTest):
 
     def test_schliessen_pressed_through_its_action_ends_the_program(self):
         program, application = start_accessible("Schliessen", self.addCleanup)
-        press(self.control(main_frame(application), "BitBtnSchliessen"))
+        atspi.press(self.control(main_frame(application), "BitBtnSchliessen"))
         self.assert_exits_cleanly(program)
 
 
@@ -269,7 +209,7 @@ class BlockedWhileBoxOpenTest(AccessibilityTest):
                 shown = open_boxes(application)
                 self.assertEqual(shown, [box], f"pressing {control} while a box was open: "
                                  f"{len(shown)} boxes open, {[item.name for item in shown]}")
-            press(self.check_box(box, facts.BOX_CAPTION, "5", None))
+            atspi.press(self.check_box(box, facts.BOX_CAPTION, "5", None))
             self.assertTrue(harness.wait_until(lambda: box not in open_boxes(application), 5),
                             "the box stayed open after its OK was pressed")
             time.sleep(0.5)  # the only fixed wait: a late handler has had its chance
@@ -277,7 +217,7 @@ class BlockedWhileBoxOpenTest(AccessibilityTest):
             self.assertTrue(program.running(), "the program ended after the box closed")
         self.assertLessEqual(counter.most_boxes, 1, "boxes on the screen at once")
         # The window works again.
-        press(self.control(frame, facts.CLOSE_BUTTON))
+        atspi.press(self.control(frame, facts.CLOSE_BUTTON))
         self.assert_exits_cleanly(program)
 
 

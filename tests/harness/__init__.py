@@ -1,5 +1,6 @@
 """The harness of the outside tests: a private X session (harness.xsession), the program run
-on it (harness.program), its boxes (harness.boxes), Wine (harness.wine), the test case and
+on it (harness.program), its boxes (harness.boxes), Wine (harness.wine), its accessibility tree
+(harness.atspi, imported by a module once its buses are known), the test case and
 options of a test module (harness.testing), and the facts of the window that every outside
 test checks (harness.facts)."""
 

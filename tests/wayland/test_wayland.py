@@ -32,13 +32,12 @@ SCREEN = (1280, 1024)
 # than the period at which a centring loop would retry.
 QUIET = 1.5
 
-# libatspi's own time limits for a reply, in milliseconds: for any program, and the grace a
-# program that has just started gets.
-ATSPI_TIMEOUTS = (800, 15000)
-
 options = argparse.Namespace(app_id=None)
 session = None
-pyatspi = None
+# A press that opens a box is answered once the box closes; a second for the reply, even from a
+# program that has only just started, is all a test waits.
+REPLY_MS = 1000
+atspi = None  # harness.atspi, once the session's buses are known
 
 
 class WestonSession:
@@ -86,12 +85,12 @@ class WestonSession:
 
 
 def setUpModule():
-    global session, pyatspi
+    global session, atspi
     if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
         raise RuntimeError("run inside a session D-Bus of its own: dbus-run-session -- ...")
     session = harness.DisplayTestCase.session = WestonSession(*SCREEN)
-    import pyatspi as module
-    pyatspi = module
+    from harness import atspi as module
+    atspi = module
 
 
 def tearDownModule():
@@ -170,66 +169,6 @@ def toplevels(log):
     return made
 
 
-# -- the program through AT-SPI --------------------------------------------------------------
-
-def children(accessible):
-    return [child for child in (accessible.getChildAtIndex(index)
-                                for index in range(accessible.childCount)) if child is not None]
-
-
-def descendants(accessible):
-    for child in children(accessible):
-        yield child
-        yield from descendants(child)
-
-
-def showing(accessible):
-    names = {pyatspi.stateToString(state) for state in accessible.getState().getStates()}
-    return {"showing", "visible"} <= names
-
-
-def application_of(pid):
-    for application in children(pyatspi.Registry.getDesktop(0)):
-        try:
-            if application.get_process_id() == pid:
-                return application
-        except Exception:  # an application that ended while being asked
-            continue
-    return None
-
-
-def windows(application, roles):
-    found = []
-    for child in children(application):
-        try:
-            if child.getRoleName() in roles and showing(child):
-                found.append(child)
-        except Exception as error:  # GLib.Error: a window closing as it is asked, gone
-            if "No such object" not in str(error):
-                raise
-    return found
-
-
-def press(accessible):
-    """Runs the accessible action that presses a button. A press that opens a box may be
-    answered only once the box is closed; the box is there meanwhile, so a reply that does not
-    come within a moment is not waited for."""
-    action = accessible.queryAction()
-    names = [action.getName(index) for index in range(action.nActions)]
-    index = next(index for index, name in enumerate(names) if name in ("Press", "Click"))
-    from gi.repository import Atspi, GLib
-    # A second for the reply, even from a program that has only just started.
-    Atspi.set_timeout(1000, 0)
-    try:
-        if not action.doAction(index):
-            raise AssertionError(f"{accessible.name!r} refused its {names[index]} action")
-    except GLib.Error as error:
-        if "reply" not in str(error):
-            raise
-    finally:
-        Atspi.set_timeout(*ATSPI_TIMEOUTS)
-
-
 class WaylandTest(harness.DisplayTestCase):
 
     def failure_screenshot(self, what):
@@ -239,11 +178,11 @@ class WaylandTest(harness.DisplayTestCase):
     def start_on_wayland(self, name=None):
         program = self.start(name=name, env={"WAYLAND_DEBUG": "client",
                                              "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-        application = harness.wait_until(lambda: application_of(program.pid), timeout=10)
+        application = harness.wait_until(lambda: atspi.application_of(program.pid), timeout=10)
         self.assertIsNotNone(application, "the program did not register with AT-SPI; stderr: "
                              + program.stderr()[-2000:])
         frames = harness.wait_until(
-            lambda: windows(application, ("frame",)), timeout=10)
+            lambda: atspi.windows(application, ("frame",)), timeout=10)
         self.assertEqual([frame.name for frame in frames], [facts.MAIN_CAPTION])
         return program, application, frames[0]
 
@@ -263,7 +202,7 @@ class WaylandTest(harness.DisplayTestCase):
 
     def control(self, frame, name):
         caption = facts.CONTROL[name].caption
-        found = [item for item in descendants(frame) if item.name == caption]
+        found = [item for item in atspi.descendants(frame) if item.name == caption]
         self.assertEqual(len(found), 1, f"controls named {caption!r}")
         return found[0]
 
@@ -279,7 +218,7 @@ class WaylandTest(harness.DisplayTestCase):
         self.assertEqual(len(main.sizes), requests, f"sized again and again: {main.sizes}")
         self.assertEqual([toplevel.title for toplevel in toplevels(program.stderr())],
                          [facts.MAIN_CAPTION], "no other window opens")
-        self.assertEqual(windows(application, ("alert", "dialog")), [])
+        self.assertEqual(atspi.windows(application, ("alert", "dialog")), [])
         self.assertTrue(program.running())
 
     def test_each_button_opens_its_boxes_each_a_child_of_the_window_it_blocks(self):
@@ -287,30 +226,30 @@ class WaylandTest(harness.DisplayTestCase):
             with self.subTest(button=button):
                 program, application, frame = self.start_on_wayland(button)
                 self.main_toplevel(program)
-                press(self.control(frame, button))
+                atspi.press(self.control(frame, button), reply_ms=REPLY_MS)
                 seen = []
                 for expected in self.options.boxes_of(button):
                     def new_box():
-                        boxes = [box for box in windows(application, ("alert", "dialog"))
+                        boxes = [box for box in atspi.windows(application, ("alert", "dialog"))
                                  if box not in seen]
                         return boxes[0] if boxes else None
                     box = harness.wait_until(new_box, timeout=5)
                     self.assertIsNotNone(box, f"box {len(seen) + 1} did not open")
                     seen.append(box)
                     self.assertEqual(box.name, expected.caption)
-                    texts = [item.name for item in descendants(box)
-                             if item.getRoleName() == "label" and showing(item)]
+                    texts = [item.name for item in atspi.descendants(box)
+                             if item.getRoleName() == "label" and atspi.showing(item)]
                     if expected.text is not None:
                         self.assertEqual(texts, [expected.text])
-                    ok = next(item for item in descendants(box)
+                    ok = next(item for item in atspi.descendants(box)
                               if item.getRoleName() == "push button")
                     self.assertEqual(ok.name, "OK")
-                    press(ok)
+                    atspi.press(ok, reply_ms=REPLY_MS)
                     gone = harness.wait_until(
-                        lambda: box not in windows(application, ("alert", "dialog")), 5)
+                        lambda: box not in atspi.windows(application, ("alert", "dialog")), 5)
                     self.assertTrue(gone, "the box stayed open after its OK was pressed")
                 time.sleep(0.5)  # a further box has had its chance
-                self.assertEqual(windows(application, ("alert", "dialog")), [],
+                self.assertEqual(atspi.windows(application, ("alert", "dialog")), [],
                                  "a further box opened")
                 main, *boxes = toplevels(program.stderr())
                 self.assertEqual(main.title, facts.MAIN_CAPTION)
@@ -328,7 +267,7 @@ class WaylandTest(harness.DisplayTestCase):
     def test_schliessen_ends_the_program_with_exit_code_0(self):
         program, _, frame = self.start_on_wayland()
         self.main_toplevel(program)
-        press(self.control(frame, "BitBtnSchliessen"))
+        atspi.press(self.control(frame, "BitBtnSchliessen"), reply_ms=REPLY_MS)
         self.assert_exits_cleanly(program)
         self.assertTrue(all(toplevel.destroyed for toplevel in toplevels(program.stderr())))
 
