@@ -77,10 +77,15 @@ class Boxes:
             raise RuntimeError("could not put a marker on the clipboard")
         # A box that has just taken the focus may not take keys yet (Wine's, on a busy machine);
         # Ctrl+C only copies, so it is pressed again until something comes.
+        def fresh():
+            text = self.session.clipboard()
+            return text if text is not None and text != marker else None
+
         for _ in range(3):
             self.session.key("ctrl+c")
-            if wait_until(lambda: self.session.clipboard() != marker, timeout=self.patience):
-                return parse_copied_box(self.session.clipboard())
+            text = wait_until(fresh, timeout=self.patience)
+            if text is not None:
+                return parse_copied_box(text)
         return None
 
     def copied(self, box):

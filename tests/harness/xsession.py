@@ -244,10 +244,10 @@ class XSession:
         finally:
             os.kill(self.openbox.pid, signal.SIGCONT)
 
-    def run(self, *command, check=True):
+    def run(self, *command, check=True, timeout=10):
         """Runs an X client on this display and returns its standard output."""
         result = subprocess.run(command, env=program_environment(self.display),
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
         if check and result.returncode != 0:
             raise RuntimeError(f"{command} failed: {result.stderr.decode(errors='replace')}")
         return result.stdout.decode(errors="replace")
@@ -513,6 +513,11 @@ class XSession:
                        env=program_environment(self.display), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=10, check=True)
 
-    def clipboard(self):
-        return self.run("xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o",
-                        check=False)
+    def clipboard(self, timeout=3):
+        """The clipboard's text; None where its owner does not hand it over in time (Wine's
+        clipboard, on a busy machine, has been seen to hold a request for over ten seconds)."""
+        try:
+            return self.run("xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o",
+                            check=False, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
