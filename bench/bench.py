@@ -103,6 +103,7 @@ class Bench:
         self.results = {name: [] for name in self.programs}
         # The programs started many at once: the program and its Qt floor.
         self.crowd = {name: [] for name in self.programs if name != "floor_fltk"}
+        self.crowd_error = None
 
     def probe_once(self, session, name, reference):
         refdir = os.path.join(self.work, f"ref-{session.display[1:]}-{name}")
@@ -151,7 +152,12 @@ class Bench:
                         for name in names), file=sys.stderr, flush=True)
             finally:
                 session.close()
-        self.run_crowds()
+        try:
+            self.run_crowds()
+        except RuntimeError as error:
+            # The runs so far still count; the table says why the copies have no numbers.
+            self.crowd_error = str(error)
+            self.crowd = {name: [] for name in self.crowd}
 
     def run_crowds(self):
         """`instances` copies of one program started at once, the program and floor_qt taking
@@ -306,6 +312,9 @@ class Bench:
             lines.append(f"| {label} | {value} | {met} |")
         wrong = self.checks("Demoprogramm")[0]
         lines.append(f"| no frame at a wrong place | {wrong} | {'yes' if wrong == 0 else 'NO'} |")
+        if self.crowd_error:
+            lines += ["", f"{self.instances} at once: not measured, a run failed: "
+                      f"{self.crowd_error.strip()}"]
         lines += ["", "A goal is met when the whole interval lies at or under its limit, missed "
                   "when the whole interval lies above it, and undecided otherwise."]
         return "\n".join(lines) + "\n", table
