@@ -3,10 +3,15 @@
 window: bare Qt Widgets (floor_qt) and FLTK 1.3 (floor_fltk).
 
 Every run starts one program under bench/probe/frameprobe on a virtual X display (Xvfb with
-openbox, as the end-to-end tests use it) and records, from outside the program:
-  start-up  process start to the first frame of the main window that shows its final pixels,
-  click     release of the mouse button to the first frame of the box that shows its pixels,
-  memory    the process's peak resident set (getrusage of the ended child).
+openbox, as the end-to-end tests use it, or without a window manager: --wm none) and records,
+from outside the program, what a user sees:
+  start-up  process start to the main window's final frame (after which it neither changes nor
+            moves for 500 ms),
+  click     release of the mouse button to the final frame of the box it opens, by the same rule,
+  wrong     frames of the window or a box drawn at a place or size other than its final one,
+  memory    the process's peak resident set (getrusage of the ended child);
+and, apart, 20 copies started at once: process start to the last copy's final frame.
+Each ratio to a floor comes with a 95 % interval, by bootstrap over runs.
 A reference image of each window is taken first, once per program and display, from a run that
 also warms the disk and font caches; it is not counted. The programs take turns run by run, in
 an order that rotates, so that slow drift of the machine touches all of them alike.
@@ -17,6 +22,7 @@ import datetime
 import json
 import os
 import platform
+import random
 import statistics
 import subprocess
 import sys
@@ -38,10 +44,11 @@ BUTTONS = [(measure, *facts.centre(button), facts.BOXES_OF[button][0].caption)
            for measure, button in (("ShowMessage", "BtnSummeAusDrei2"),
                                    ("Information", facts.INFORMATION_BUTTON))]
 
-GOAL_STARTUP_QT = 1.10
+GOAL_STARTUP_QT = 1.00
+GOAL_CLICK_QT = 1.05
+GOAL_INSTANCES_QT = 1.10
 GOAL_MEMORY_QT = 1.05
-GOAL_CLICK_P99_MS = 16.0
-GOAL_STARTUP_FLTK = 1.25
+BOOTSTRAP_SAMPLES = 2000
 
 
 def percentile(values, share):
@@ -52,9 +59,32 @@ def percentile(values, share):
     return ordered[int(rank) - 1]
 
 
+def bootstrap_ratio(numerator_runs, denominator_runs, statistic, seed=1):
+    """The 95 % interval of statistic(numerator) / statistic(denominator), by the percentile
+    bootstrap: both programs' runs are drawn again with replacement, each run with all its
+    values (a run's clicks belong together), BOOTSTRAP_SAMPLES times."""
+    rng = random.Random(seed)
+    ratios = []
+    for _ in range(BOOTSTRAP_SAMPLES):
+        top = [v for run in rng.choices(numerator_runs, k=len(numerator_runs)) for v in run]
+        bottom = [v for run in rng.choices(denominator_runs, k=len(denominator_runs)) for v in run]
+        ratios.append(statistic(top) / statistic(bottom))
+    ratios.sort()
+    return ratios[int(0.025 * len(ratios))], ratios[int(0.975 * len(ratios)) - 1]
+
+
+def p99(values):
+    return percentile(values, 99)
+
+
 class Bench:
-    def __init__(self, build, runs, rounds, work, runs_per_display, extra=()):
+    def __init__(self, build, runs, rounds, work, runs_per_display, extra=(), window_manager=True,
+                 instances=20, instance_runs=10, quiet_ms=500):
         self.runs_per_display = runs_per_display
+        self.window_manager = window_manager
+        self.instances = instances
+        self.instance_runs = instance_runs
+        self.quiet_ms = quiet_ms
         self.probe = os.path.join(build, "bench", "frameprobe")
         self.programs = {
             "Demoprogramm": os.path.join(build, "app", "Demoprogramm"),
@@ -71,17 +101,24 @@ class Bench:
         self.rounds = rounds
         self.work = work
         self.results = {name: [] for name in self.programs}
+        # The programs started many at once: the program and its Qt floor.
+        self.crowd = {name: [] for name in self.programs if name != "floor_fltk"}
+        self.crowd_error = None
 
     def probe_once(self, session, name, reference):
         refdir = os.path.join(self.work, f"ref-{session.display[1:]}-{name}")
         os.makedirs(refdir, exist_ok=True)
         command = [self.probe, "--refdir", refdir, "--main", MAIN_CAPTION, "--region", REGION,
-                   "--rounds", "1" if reference else str(self.rounds), "--timeout", "60"]
+                   "--rounds", "1" if reference else str(self.rounds), "--timeout", "60",
+                   "--quiet", str(self.quiet_ms)]
         for button, x, y, caption in BUTTONS:
             command += ["--button", f"{button}:{x},{y}:{caption}"]
         if reference:
             command.append("--reference")
         command += ["--", self.programs[name]]
+        return self.probe_command(session, name, command)
+
+    def probe_command(self, session, name, command):
         env = harness.program_environment(session.display)
         # As the end-to-end tests run it: no settings of whoever runs the benchmark.
         env.update(XDG_RUNTIME_DIR=session.runtime_dir, HOME=session.tmp)
@@ -101,7 +138,7 @@ class Bench:
         while cycle < self.runs:
             # A fresh display now and then, so that no state of one server or window manager
             # carries through the whole benchmark; its references are taken first.
-            session = harness.XSession()
+            session = harness.XSession(window_manager=self.window_manager)
             try:
                 for name in names:
                     self.probe_once(session, name, reference=True)
@@ -115,19 +152,67 @@ class Bench:
                         for name in names), file=sys.stderr, flush=True)
             finally:
                 session.close()
+        try:
+            self.run_crowds()
+        except RuntimeError as error:
+            # The runs so far still count; the table says why the copies have no numbers.
+            self.crowd_error = str(error)
+            self.crowd = {name: [] for name in self.crowd}
+
+    def run_crowds(self):
+        """`instances` copies of one program started at once, the program and floor_qt taking
+        turns, on fresh displays of their own (nothing else runs meanwhile)."""
+        if self.instances < 2:
+            return
+        names = list(self.crowd)
+        for cycle in range(self.instance_runs):
+            if cycle % self.runs_per_display == 0:
+                if cycle:
+                    session.close()
+                session = harness.XSession(window_manager=self.window_manager)
+            try:
+                order = names[cycle % len(names):] + names[:cycle % len(names)]
+                for name in order:
+                    command = [self.probe, "--main", MAIN_CAPTION, "--region", REGION,
+                               "--instances", str(self.instances), "--timeout", "90",
+                               "--quiet", str(self.quiet_ms), "--", self.programs[name]]
+                    self.crowd[name].append(self.probe_command(session, name, command))
+                print(f"{self.instances} at once, run {cycle + 1}/{self.instance_runs}: " + ", ".join(
+                    f"{name} {self.crowd[name][-1]['last_final_ms']:.1f} ms" for name in names),
+                    file=sys.stderr, flush=True)
+            except BaseException:
+                session.close()
+                raise
+        session.close()
 
     # -- the numbers ----------------------------------------------------------------------------
 
     def measures(self, name):
+        """Per measure, the values of each run (a list per run)."""
         runs = self.results[name]
-        clicks = {button: [c["ms"] for run in runs for c in run["clicks"] if c["button"] == button]
-                  for button, *_ in BUTTONS}
-        return {
-            "startup_ms": [run["startup_ms"] for run in runs],
+        clicks = {button: [[c["ms"] for c in run["clicks"] if c["button"] == button]
+                           for run in runs] for button, *_ in BUTTONS}
+        table = {
+            "startup_ms": [[run["startup_ms"]] for run in runs],
             **{f"click_{button}_ms": values for button, values in clicks.items()},
-            "click_all_ms": [value for values in clicks.values() for value in values],
-            "maxrss_mib": [run["maxrss_kb"] / 1024 for run in runs],
+            "click_all_ms": [[c["ms"] for c in run["clicks"]] for run in runs],
+            "maxrss_mib": [[run["maxrss_kb"] / 1024] for run in runs],
         }
+        if self.crowd.get(name):
+            table["crowd_ms"] = [[run["last_final_ms"]] for run in self.crowd[name]]
+        return table
+
+    def checks(self, name):
+        """Frames at a wrong place, and pixels of a final frame that differ from the reference
+        (the same picture as the reference is expected: otherwise the time is of another one)."""
+        runs = self.results[name]
+        wrong = sum(run["startup_wrong"] + sum(c["wrong"] for c in run["clicks"]) for run in runs)
+        frames = sum(run["startup_frames"] + sum(c["frames"] for c in run["clicks"])
+                     for run in runs)
+        wrong_startup = sum(run["startup_wrong"] for run in runs)
+        differing = sum(1 for run in runs if run["startup_differing"]) + sum(
+            1 for run in runs for c in run["clicks"] if c["differing"])
+        return wrong, wrong_startup, frames, differing
 
     def report(self, command):
         names = list(self.programs)
@@ -142,6 +227,7 @@ class Bench:
             pass
         source = subprocess.run(["git", "-C", HERE, "describe", "--always", "--dirty"],
                                 capture_output=True, text=True).stdout.strip() or "unknown"
+        manager = "openbox" if self.window_manager else "no window manager"
         lines += [
             f"Command: `{command}`  ",
             f"Source: {source} (Demoprogramm as built from the work tree)  ",
@@ -150,46 +236,87 @@ class Bench:
             f"{platform.system()} {platform.release()}  ",
             f"Runs: {self.runs} per program, each with {self.rounds} clicks on each of "
             f"{len(BUTTONS)} buttons; Xvfb {harness.SCREEN_WIDTH}x{harness.SCREEN_HEIGHT}x24 with "
-            f"openbox, a fresh display every {self.runs_per_display} runs.",
+            f"{manager}, a fresh display every {self.runs_per_display} runs; a frame is final "
+            f"after {self.quiet_ms} ms without change or move; {self.instances} copies at once: "
+            f"{self.instance_runs} runs.  ",
+            f"Intervals: 95 %, percentile bootstrap over runs ({BOOTSTRAP_SAMPLES} samples) of "
+            "the ratio of the two programs' statistics.",
             "",
-            "| measure | program | median | min | max | p99 | program / floor_qt "
-            "| program / floor_fltk |",
+            "| measure | program | median | min | max | p99 | / floor_qt (95 % interval) "
+            "| / floor_fltk |",
             "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: |",
         ]
-        labels = {"startup_ms": "start-up to first frame (ms)",
-                  "click_ShowMessage_ms": "click to message box frame (ms)",
-                  "click_Information_ms": "click to information box frame (ms)",
-                  "click_all_ms": "click to box frame, both (ms)",
-                  "maxrss_mib": "peak resident memory (MiB)"}
+        labels = {"startup_ms": "start-up to final frame (ms)",
+                  "click_ShowMessage_ms": "click to message box final frame (ms)",
+                  "click_Information_ms": "click to information box final frame (ms)",
+                  "click_all_ms": "click to box final frame, both (ms)",
+                  "maxrss_mib": "peak resident memory (MiB)",
+                  "crowd_ms": f"{self.instances} at once: start to the last final frame (ms)"}
+        intervals = {}
         for measure, label in labels.items():
             for name in names:
-                values = table[name][measure]
+                if measure not in table[name]:
+                    continue
+                runs = table[name][measure]
+                values = [v for run in runs for v in run]
                 median = statistics.median(values)
                 ratios = ["", ""]
                 for index, floor in enumerate(("floor_qt", "floor_fltk")):
-                    if name != floor:
-                        ratios[index] = f"{median / statistics.median(table[floor][measure]):.3f}"
+                    if name == floor or floor not in table or measure not in table[floor]:
+                        continue
+                    floor_runs = table[floor][measure]
+                    floor_values = [v for run in floor_runs for v in run]
+                    ratio = median / statistics.median(floor_values)
+                    if index == 0:
+                        low, high = bootstrap_ratio(runs, floor_runs, statistics.median)
+                        intervals[(name, measure, "median")] = (ratio, low, high)
+                        ratios[0] = f"{ratio:.3f} ({low:.3f}-{high:.3f})"
+                        if measure.startswith("click"):
+                            ratio99 = p99(values) / p99(floor_values)
+                            low, high = bootstrap_ratio(runs, floor_runs, p99)
+                            intervals[(name, measure, "p99")] = (ratio99, low, high)
+                            ratios[0] += f"; p99 {ratio99:.3f} ({low:.3f}-{high:.3f})"
+                    else:
+                        ratios[1] = f"{ratio:.3f}"
                 lines.append(f"| {label} | {name} | {median:.2f} | {min(values):.2f} | "
-                             f"{max(values):.2f} | {percentile(values, 99):.2f} | "
+                             f"{max(values):.2f} | {p99(values):.2f} | "
                              f"{ratios[0]} | {ratios[1]} |")
 
-        def ratio(measure, floor):
-            return (statistics.median(table["Demoprogramm"][measure])
-                    / statistics.median(table[floor][measure]))
-        click_p99 = percentile(table["Demoprogramm"]["click_all_ms"], 99)
+        lines += ["", "| program | frames | at a wrong place | of these at start-up "
+                  "| final frames unlike the reference |", "| --- | ---: | ---: | ---: | ---: |"]
+        for name in names:
+            wrong, wrong_startup, frames, differing = self.checks(name)
+            lines.append(f"| {name} | {frames} | {wrong} | {wrong_startup} | {differing} |")
+
+        def verdict(key, limit):
+            if key not in intervals:
+                return "not measured", ""
+            ratio, low, high = intervals[key]
+            met = "yes" if high <= limit else "NO" if low > limit else "undecided"
+            return f"{ratio:.3f} ({low:.3f}-{high:.3f})", met
         goals = [
-            ("start-up at most 1.10 x floor_qt (medians)", ratio("startup_ms", "floor_qt"),
-             GOAL_STARTUP_QT),
-            ("peak memory at most 1.05 x floor_qt (medians)", ratio("maxrss_mib", "floor_qt"),
-             GOAL_MEMORY_QT),
-            ("click to painted box under 16 ms at p99 (ms)", click_p99, GOAL_CLICK_P99_MS),
-            ("stretch: start-up within 1.25 x floor_fltk (medians)",
-             ratio("startup_ms", "floor_fltk"), GOAL_STARTUP_FLTK),
+            (f"start-up to final frame at most {GOAL_STARTUP_QT:.2f} x floor_qt (median)",
+             ("Demoprogramm", "startup_ms", "median"), GOAL_STARTUP_QT),
+            (f"click to box at most {GOAL_CLICK_QT:.2f} x floor_qt (median)",
+             ("Demoprogramm", "click_all_ms", "median"), GOAL_CLICK_QT),
+            (f"click to box at most {GOAL_CLICK_QT:.2f} x floor_qt (p99)",
+             ("Demoprogramm", "click_all_ms", "p99"), GOAL_CLICK_QT),
+            (f"{self.instances} at once within {GOAL_INSTANCES_QT:.2f} x floor_qt (median)",
+             ("Demoprogramm", "crowd_ms", "median"), GOAL_INSTANCES_QT),
+            (f"peak memory at most {GOAL_MEMORY_QT:.2f} x floor_qt (median)",
+             ("Demoprogramm", "maxrss_mib", "median"), GOAL_MEMORY_QT),
         ]
-        lines += ["", "| goal | measured | met |", "| --- | ---: | --- |"]
-        for label, value, limit in goals:
-            met = value < limit if "under" in label else value <= limit
-            lines.append(f"| {label} | {value:.3f} | {'yes' if met else 'NO'} |")
+        lines += ["", "| goal | measured (95 % interval) | met |", "| --- | ---: | --- |"]
+        for label, key, limit in goals:
+            value, met = verdict(key, limit)
+            lines.append(f"| {label} | {value} | {met} |")
+        wrong = self.checks("Demoprogramm")[0]
+        lines.append(f"| no frame at a wrong place | {wrong} | {'yes' if wrong == 0 else 'NO'} |")
+        if self.crowd_error:
+            lines += ["", f"{self.instances} at once: not measured, a run failed: "
+                      f"{self.crowd_error.strip()}"]
+        lines += ["", "A goal is met when the whole interval lies at or under its limit, missed "
+                  "when the whole interval lies above it, and undecided otherwise."]
         return "\n".join(lines) + "\n", table
 
 
@@ -197,9 +324,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build-bench"))
     parser.add_argument("--runs", type=int, default=30, help="runs per program")
-    parser.add_argument("--rounds", type=int, default=5,
+    parser.add_argument("--rounds", type=int, default=2,
                         help="clicks on each measured button per run")
     parser.add_argument("--runs-per-display", type=int, default=10)
+    parser.add_argument("--wm", choices=("openbox", "none"), default="openbox",
+                        help="the window manager on the virtual display")
+    parser.add_argument("--instances", type=int, default=20,
+                        help="copies started at once (fewer than 2: not measured)")
+    parser.add_argument("--instance-runs", type=int, default=10,
+                        help="how often the copies are started, per program")
+    parser.add_argument("--quiet", type=int, default=500,
+                        help="ms without change or move after which a frame is final")
     parser.add_argument("--extra", action="append", default=[], metavar="NAME=PATH",
                         help="a further build of the program to measure alongside")
     parser.add_argument("--results", help="Markdown file to write the table into")
@@ -210,13 +345,15 @@ def main():
     with tempfile.TemporaryDirectory(prefix="bench-") as work:
         bench = Bench(os.path.abspath(options.build), options.runs, options.rounds, work,
                       options.runs_per_display,
-                      [tuple(item.split("=", 1)) for item in options.extra])
+                      [tuple(item.split("=", 1)) for item in options.extra],
+                      window_manager=options.wm == "openbox", instances=options.instances,
+                      instance_runs=options.instance_runs, quiet_ms=options.quiet)
         bench.run()
         text, _ = bench.report(options.command)
     print(text)
     if options.raw:
         with open(options.raw, "w") as raw:
-            json.dump(bench.results, raw, indent=1)
+            json.dump({"runs": bench.results, "at_once": bench.crowd}, raw, indent=1)
     if options.results:
         with open(options.results, "w") as results:
             results.write(text)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the optimised program, the two floors and the probe in build-bench, and runs the
-# benchmark; the table goes to stdout and into build-bench/RESULTS.md. With --update-results it
-# also replaces the tracked table bench/RESULTS.md. Other options are passed on to bench.py (for
-# instance --runs 10 for a quick look).
+# benchmark twice: under openbox and without a window manager. The tables go to stdout and into
+# build-bench/RESULTS.md (every run's numbers into build-bench/bench-runs-<wm>.json). With
+# --update-results it also replaces the tracked table bench/RESULTS.md. Other options are passed
+# on to bench.py (for instance --runs 10 for a quick look).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 update=0
@@ -17,15 +18,23 @@ done
 scripts/install-deps.sh --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-PYTHONPATH=tests /usr/bin/python3 bench/bench.py --build build-bench \
-    --results build-bench/RESULTS.table.md --raw build-bench/bench-runs.json \
-    --command "bench/run.sh ${options[*]}" "${options[@]}"
+for wm in openbox none; do
+    PYTHONPATH=tests /usr/bin/python3 bench/bench.py --build build-bench --wm "${wm}" \
+        --results "build-bench/RESULTS-${wm}.table.md" --raw "build-bench/bench-runs-${wm}.json" \
+        --command "bench/run.sh ${options[*]} (--wm ${wm})" "${options[@]}"
+done
 {
     echo "# Benchmark results"
     echo
     echo "Written by \`bench/run.sh --update-results\`; see bench/README.md for what is measured and how."
     echo
-    cat build-bench/RESULTS.table.md
+    echo "## Under openbox"
+    echo
+    cat build-bench/RESULTS-openbox.table.md
+    echo
+    echo "## Without a window manager"
+    echo
+    cat build-bench/RESULTS-none.table.md
 } >build-bench/RESULTS.md
 echo "Results: build-bench/RESULTS.md"
 if ((update)); then

@@ -1,12 +1,16 @@
 // The benchmark's floor: the main window of Demoprogramm written directly against Qt Widgets,
 // with the same eighteen controls, geometry, captions, fonts, icon and boxes, but without the
 // stored description and without the component layer. Whatever the program costs beyond this
-// is the price of the description and the layer.
+// is the price of the description and the layer. It is kept as lean as the plainest Qt program
+// that draws this window: the two buttons' glyphs are the program's own pixels (no icon theme,
+// no image plugin), so that beating it means the layer adds nothing a plain program would not pay.
+#include "Glyphs.h" // the bit buttons' pictures, the same pixels the program shows
 #include "Resources.h" // the program's own icon, as plain XPM data
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
@@ -49,6 +53,22 @@ QFont Arial(int pixels, bool bold = false, bool italic = false)
     font.setBold(bold);
     font.setItalic(italic);
     return font;
+}
+
+// The glyph as the program's layer draws it: the decoded pixels, and twice the size for a
+// screen of twice the density.
+QIcon Glyph(comp::TBitBtnKind kind)
+{
+    const comp::PixelImage pixels = comp::DecodeXpm(*comp::glyphs::ForKind(kind));
+    QImage image(pixels.Width, pixels.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.Height; ++y) {
+        for (int x = 0; x < pixels.Width; ++x)
+            image.setPixel(x, y, pixels.At(x, y));
+    }
+    QIcon icon(QPixmap::fromImage(image));
+    icon.addPixmap(QPixmap::fromImage(
+        image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    return icon;
 }
 
 void Message(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
@@ -143,10 +163,10 @@ int main(int argc, char** argv)
             QStringLiteral("Demoprogramm zum Skriptum \"Talvenmark\" (V1.0)\n\n" FLOOR_INFO_AUTHOR
                            "\n\n\n\n\n\nKontakt: " FLOOR_INFO_CONTACT));
     });
-    information->setIcon(information->style()->standardIcon(QStyle::SP_DialogHelpButton));
+    information->setIcon(Glyph(comp::TBitBtnKind::bkHelp));
     QPushButton* close = button(&window, "&Schließen", 551, 488, 97, false, [w] { w->close(); });
     close->setFont(Arial(11));
-    close->setIcon(close->style()->standardIcon(QStyle::SP_DialogCloseButton));
+    close->setIcon(Glyph(comp::TBitBtnKind::bkClose));
 
     QGroupBox* byReference
         = group("Kapitel 3.2.2: Referenzparameter (call by reference)", 320, 344, 329, 121);

@@ -4,18 +4,26 @@
 //   frameprobe [options] -- program [arguments]
 //
 // It reports, as one JSON line on stdout:
-//   startup_ms   process start (just before fork) to the first frame of the main window whose
-//                pixels match the reference image of that window;
-//   clicks       for every click: button press to the first frame of the box it opens that
-//                matches the box's reference image;
-//   maxrss_kb    the process's peak resident memory (getrusage of the ended child);
-//   exit         its exit status after the main window was asked to close (WM_DELETE_WINDOW).
+//   startup_ms     process start (just before fork) to the main window's final frame: the last
+//                  drawing into it or move or resize of it, after which it neither changes nor
+//                  moves for --quiet milliseconds (500);
+//   startup_frames how many frames (drawings reported by the server) the window got by then, and
+//   startup_wrong  how many of them were drawn while the window stood at a place or had a size
+//                  other than its final one: each of those a user saw as a jump;
+//   startup_differing  pixels of the final picture that differ from the reference (0 expected);
+//   clicks         for every click: release of the mouse button to the final frame of the box it
+//                  opens, by the same rule, with its frames, wrong frames and differing pixels;
+//   maxrss_kb      the process's peak resident memory (getrusage of the ended child);
+//   exit           its exit status after the main window was asked to close (WM_DELETE_WINDOW).
+// With --instances N it starts N copies at once and reports only last_final_ms: process start to
+// the final frame of the window that got there last.
 //
-// How a frame is seen: every new top-level window gets an X Damage object; whenever the server
-// reports drawing into a window of the wanted caption, the probe reads its pixels back (MIT-SHM
-// where the server has it) and compares them with the reference. A reference is taken with
-// --reference: the window's pixels once it has drawn nothing for a second. The same probe, the
-// same rule and the same input are used for every program measured.
+// How a frame is seen: every new top-level window gets an X Damage object; each report of
+// drawing into a watched window is one frame, and the window's place and size on the screen
+// (root coordinates of its client area) is read at once; a move or resize counts as a change
+// too. A reference is taken with --reference: the window's pixels once it has neither changed
+// nor moved for a second. The same probe, the same rule and the same input are used for every
+// program measured.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,6 +39,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -70,8 +79,9 @@ struct Options {
     int regionHeight = 0;
     std::vector<ButtonToClick> buttons;
     int rounds = 1;
-    double tolerance = 0.0; // share of pixels that may differ from the reference
     double timeoutSeconds = 30;
+    int quietMs = 500; // a window stands once it has neither changed nor moved for this long
+    int instances = 1;
     bool verbose = false;
     std::vector<char*> command;
 };
@@ -81,8 +91,9 @@ struct Options {
     std::fprintf(stderr,
         "frameprobe: %s\n"
         "usage: frameprobe [--reference] --refdir DIR --main CAPTION --region WxH\n"
-        "                  [--button NAME:X,Y:BOXCAPTION]... [--rounds N] [--tolerance F]\n"
-        "                  [--timeout SECONDS] -- PROGRAM [ARGS]\n",
+        "                  [--button NAME:X,Y:BOXCAPTION]... [--rounds N]\n"
+        "                  [--timeout SECONDS] [--quiet MS] [--instances N] [--verbose]\n"
+        "                  -- PROGRAM [ARGS]\n",
         problem.c_str());
     std::exit(2);
 }
@@ -129,8 +140,10 @@ Options ParseOptions(int argc, char** argv)
             options.buttons.push_back(button);
         } else if (arg == "--rounds")
             options.rounds = std::stoi(value("--rounds"));
-        else if (arg == "--tolerance")
-            options.tolerance = std::stod(value("--tolerance"));
+        else if (arg == "--quiet")
+            options.quietMs = std::stoi(value("--quiet"));
+        else if (arg == "--instances")
+            options.instances = std::max(1, std::stoi(value("--instances")));
         else if (arg == "--verbose")
             options.verbose = true;
         else if (arg == "--timeout")
@@ -205,6 +218,15 @@ std::size_t CountDifferences(const Image& a, const Image& b)
     return differing;
 }
 
+// Where a window's client area stands on the screen, and its size.
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+
 struct Tracked {
     Damage damage = 0;
     std::string name;
@@ -214,6 +236,24 @@ struct Tracked {
     int height = 0;
     bool dirty = false;
     Clock::time_point lastDamage;
+    Clock::time_point mappedAt;
+    // Only for watched windows: every frame's geometry, the geometry now, the last change.
+    bool watched = false;
+    bool drawnUnwatched = false; // drawn into before it was watched, e.g. before it had its name
+    bool geometryStale = true;
+    std::optional<Geometry> geometry;
+    std::vector<Geometry> frames;
+    Clock::time_point firstFrame;
+    Clock::time_point lastChange;
+};
+
+// A watched window once it stands: its final frame, and how many frames came at a wrong place.
+struct Standing {
+    Window window = 0;
+    Clock::time_point firstFrame;
+    Clock::time_point finalAt;
+    int frames = 0;
+    int wrong = 0;
 };
 
 class Probe {
@@ -257,6 +297,8 @@ public:
     {
         deadline_ = Clock::now()
             + std::chrono::milliseconds(static_cast<long>(options_.timeoutSeconds * 1000));
+        if (options_.instances > 1)
+            return RunInstances();
         // Read before the clock starts, so that the probe is free to watch from the first moment.
         std::optional<Image> mainReference;
         if (!options_.reference) {
@@ -278,17 +320,20 @@ public:
         std::ostringstream json;
         json << "{\"program\":\"" << Escaped(options_.command[0]) << '"';
 
-        // The main window's first frame.
-        Window main = 0;
-        double firstDamage = -1;
+        // The main window's final frame.
+        const int quiet = options_.reference ? 1000 : options_.quietMs;
+        const Standing shown = WaitStanding(options_.mainCaption, start, quiet);
+        const Window main = shown.window;
+        const auto mainImage = Grab(main, options_.regionWidth, options_.regionHeight);
+        if (!mainImage)
+            throw std::runtime_error("cannot read the main window");
         if (options_.reference) {
-            main = WaitSettled(options_.mainCaption, std::nullopt, 1000);
-            WritePpm(Grab(main, options_.regionWidth, options_.regionHeight).value(),
-                options_.referenceDir + "/main.ppm");
+            WritePpm(*mainImage, options_.referenceDir + "/main.ppm");
         } else {
-            main = WaitMatching(options_.mainCaption, *mainReference, start, &firstDamage);
-            json << ",\"startup_ms\":" << MillisecondsSince(start, matchedAt_)
-                 << ",\"first_damage_ms\":" << firstDamage << ",\"startup_reads\":" << reads_;
+            json << ",\"startup_ms\":" << MillisecondsSince(start, shown.finalAt)
+                 << ",\"first_frame_ms\":" << MillisecondsSince(start, shown.firstFrame)
+                 << ",\"startup_frames\":" << shown.frames << ",\"startup_wrong\":" << shown.wrong
+                 << ",\"startup_differing\":" << CountDifferences(*mainImage, *mainReference);
         }
 
         // The clicks, each answered with Return once its box has settled.
@@ -305,20 +350,23 @@ public:
                         throw std::runtime_error("no reference image " + path);
                 }
                 const Clock::time_point clicked = Click(main, button.x, button.y);
-                Window box = 0;
+                const Standing opened = WaitStanding(button.boxCaption, clicked, quiet);
+                const Window box = opened.window;
+                const Tracked& tracked = windows_.at(box);
+                const auto boxImage = Grab(box, tracked.width, tracked.height);
+                if (!boxImage)
+                    throw std::runtime_error("cannot read the box");
                 if (options_.reference) {
-                    box = WaitSettled(button.boxCaption, clicked, 800);
-                    const Tracked& tracked = windows_.at(box);
-                    WritePpm(Grab(box, tracked.width, tracked.height).value(), path);
+                    WritePpm(*boxImage, path);
                 } else {
-                    reads_ = 0;
-                    box = WaitMatching(button.boxCaption, *boxReference, clicked, nullptr);
                     json << (firstClick ? "" : ",") << "{\"button\":\"" << button.name
-                         << "\",\"ms\":" << MillisecondsSince(clicked, matchedAt_)
-                         << ",\"reads\":" << reads_ << '}';
+                         << "\",\"ms\":" << MillisecondsSince(clicked, opened.finalAt)
+                         << ",\"first_frame_ms\":" << MillisecondsSince(clicked, opened.firstFrame)
+                         << ",\"frames\":" << opened.frames << ",\"wrong\":" << opened.wrong
+                         << ",\"differing\":" << CountDifferences(*boxImage, *boxReference) << '}';
                     firstClick = false;
                 }
-                WaitReady(box, 100);
+                WaitReady(box, 0);
                 PressKey(XK_Return);
                 WaitUnmapped(box);
             }
@@ -327,15 +375,7 @@ public:
 
         // Closing as the window manager's close box would, then the process's peak memory.
         WaitReady(main, 100);
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = main;
-        event.xclient.message_type = protocols_;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(deleteWindow_);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, main, False, NoEventMask, &event);
-        XFlush(display_);
+        CloseWindow(main);
         int status = 0;
         rusage usage {};
         while (wait4(child_, &status, WNOHANG, &usage) == 0) {
@@ -358,6 +398,11 @@ public:
             waitpid(child_, nullptr, 0);
             child_ = 0;
         }
+        for (const pid_t child : instances_) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        instances_.clear();
     }
 
 private:
@@ -418,6 +463,10 @@ private:
             break;
         }
         case ConfigureNotify:
+            // The window manager moves the frame, not the client: any configure may have moved a
+            // watched window.
+            for (auto& [window, tracked] : windows_)
+                tracked.geometryStale = true;
             if (auto it = windows_.find(event.xconfigure.window); it != windows_.end()) {
                 it->second.width = event.xconfigure.width;
                 it->second.height = event.xconfigure.height;
@@ -428,6 +477,7 @@ private:
         case MapNotify:
             if (auto it = windows_.find(event.xmap.window); it != windows_.end()) {
                 it->second.mapped = true;
+                it->second.mappedAt = Clock::now();
                 Log("mapped 0x%lx", event.xmap.window);
             }
             break;
@@ -494,7 +544,6 @@ private:
     // Reads a window's pixels from its top-left corner; nothing while it cannot be read.
     std::optional<Image> Grab(Window window, int width, int height)
     {
-        ++reads_;
         Image image { width, height, {} };
         image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         XImage* ximage = nullptr;
@@ -549,61 +598,176 @@ private:
         return segment;
     }
 
-    // The first window of this caption, drawn into after `after`, whose pixels match
-    // `reference` closely enough; `matchedAt_` is when the matching read was asked for.
-    Window WaitMatching(const std::string& caption, const Image& reference, Clock::time_point after,
-        double* firstDamage)
+    std::optional<Geometry> GeometryOf(Window window)
     {
-        const auto allowed = static_cast<std::size_t>(
-            options_.tolerance * static_cast<double>(reference.pixels.size()));
-        for (;;) {
-            Pump(50);
-            for (auto& [window, tracked] : windows_) {
-                if (!tracked.dirty || !tracked.mapped || !Named(window, caption)
-                    || tracked.lastDamage < after)
-                    continue;
-                if (firstDamage && *firstDamage < 0)
-                    *firstDamage = MillisecondsSince(after, tracked.lastDamage);
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(display_, window, &attributes))
+            return std::nullopt;
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return Geometry { x, y, attributes.width, attributes.height };
+    }
+
+    // Clears the drawing reports of every window and, for the watched ones, records frames and
+    // changes of place or size.
+    void Observe()
+    {
+        for (auto& [window, tracked] : windows_) {
+            const bool drawn = tracked.dirty;
+            if (drawn) {
                 // Drawing from here on raises a new notification, so none is missed.
                 XDamageSubtract(display_, tracked.damage, None, None);
                 tracked.dirty = false;
-                if (tracked.width < reference.width || tracked.height < reference.height)
-                    continue;
-                const Clock::time_point asked = Clock::now();
-                const auto image = Grab(window, reference.width, reference.height);
-                const std::size_t differing
-                    = image ? CountDifferences(*image, reference) : reference.pixels.size();
-                Log("read 0x%lx: %zu pixels differ", window, differing);
-                if (differing <= allowed) {
-                    matchedAt_ = asked;
-                    return window;
-                }
+            }
+            if (!tracked.watched) {
+                tracked.drawnUnwatched = tracked.drawnUnwatched || drawn;
+                continue;
+            }
+            if (!drawn && !tracked.geometryStale)
+                continue;
+            tracked.geometryStale = false;
+            const auto now = GeometryOf(window);
+            if (!now)
+                continue;
+            if (tracked.geometry != now) {
+                Log("0x%lx stands at %d,%d %dx%d", window, now->x, now->y, now->width, now->height);
+                tracked.geometry = now;
+                tracked.lastChange = Clock::now();
+            }
+            if (drawn) {
+                if (tracked.frames.empty())
+                    tracked.firstFrame = tracked.lastDamage;
+                tracked.frames.push_back(*now);
+                tracked.lastChange = std::max(tracked.lastChange, tracked.lastDamage);
             }
         }
     }
 
-    // The first window of this caption shown after `after` (any, if not given), once nothing
-    // has been drawn into it for `quietMs`.
-    Window WaitSettled(
-        const std::string& caption, std::optional<Clock::time_point> after, int quietMs)
+    // From now on its frames are counted, beginning with any drawing not yet counted.
+    static void Watch(Tracked& tracked)
     {
+        tracked.watched = true;
+        tracked.geometryStale = true;
+        tracked.frames.clear();
+        tracked.dirty = tracked.dirty || tracked.drawnUnwatched;
+        tracked.drawnUnwatched = false;
+    }
+
+    Standing StandingOf(Window window) const
+    {
+        const Tracked& tracked = windows_.at(window);
+        Standing standing { window, tracked.firstFrame, tracked.lastChange,
+            static_cast<int>(tracked.frames.size()), 0 };
+        for (const Geometry& frame : tracked.frames)
+            standing.wrong += frame != *tracked.geometry;
+        return standing;
+    }
+
+    // The first window of this caption drawn into after `after`, once it has a frame and has
+    // neither changed nor moved for `quietMs`.
+    Standing WaitStanding(const std::string& caption, Clock::time_point after, int quietMs)
+    {
+        Window chosen = 0;
         for (;;) {
-            Pump(20);
-            for (auto& [window, tracked] : windows_) {
-                if (tracked.dirty) {
-                    XDamageSubtract(display_, tracked.damage, None, None);
-                    tracked.dirty = false;
-                }
-                if (!tracked.mapped || !Named(window, caption)
-                    || tracked.lastDamage == Clock::time_point {}
-                    || (after && tracked.lastDamage < *after))
-                    continue;
-                if (MillisecondsSince(tracked.lastDamage) >= quietMs) {
-                    Log("settled 0x%lx", window);
-                    return window;
+            Pump(5);
+            if (!chosen) {
+                for (auto& [window, tracked] : windows_) {
+                    if (tracked.mapped && (tracked.dirty || tracked.drawnUnwatched)
+                        && tracked.lastDamage >= after && Named(window, caption)) {
+                        chosen = window;
+                        Watch(tracked);
+                        break;
+                    }
                 }
             }
+            Observe();
+            if (!chosen)
+                continue;
+            const auto it = windows_.find(chosen);
+            if (it == windows_.end())
+                throw std::runtime_error("the window went away");
+            if (!it->second.frames.empty() && MillisecondsSince(it->second.lastChange) >= quietMs) {
+                Log("0x%lx stands", chosen);
+                it->second.watched = false;
+                return StandingOf(chosen);
+            }
         }
+    }
+
+    // N copies started at once; process start to the last of their main windows' final frames.
+    int RunInstances()
+    {
+        const Clock::time_point start = start_ = Clock::now();
+        for (int i = 0; i < options_.instances; ++i) {
+            const pid_t child = fork();
+            if (child < 0)
+                throw std::runtime_error("fork failed");
+            if (child == 0) {
+                close(XConnectionNumber(display_));
+                execvp(options_.command[0], options_.command.data());
+                std::perror("frameprobe: exec");
+                _exit(127);
+            }
+            instances_.push_back(child);
+        }
+        std::vector<Window> mains;
+        for (;;) {
+            Pump(5);
+            for (auto& [window, tracked] : windows_) {
+                // A copy hidden under others gets no frame (the server draws nothing into what
+                // nobody sees); it stands from its mapping until it changes or moves.
+                if (!tracked.watched && tracked.mapped && Named(window, options_.mainCaption)) {
+                    Watch(tracked);
+                    tracked.lastChange = tracked.mappedAt;
+                    mains.push_back(window);
+                }
+            }
+            Observe();
+            if (static_cast<int>(mains.size()) < options_.instances)
+                continue;
+            const bool allStand = std::all_of(mains.begin(), mains.end(), [&](Window window) {
+                const Tracked& tracked = windows_.at(window);
+                return MillisecondsSince(tracked.lastChange) >= options_.quietMs;
+            });
+            if (allStand)
+                break;
+        }
+        Clock::time_point last = start;
+        int wrong = 0;
+        for (const Window window : mains) {
+            const Standing standing = StandingOf(window);
+            last = std::max(last, standing.finalAt);
+            wrong += standing.wrong;
+            CloseWindow(window);
+        }
+        for (const pid_t child : instances_) {
+            while (waitpid(child, nullptr, WNOHANG) == 0) {
+                if (Clock::now() > deadline_)
+                    throw std::runtime_error("a copy did not end after its window was closed");
+                usleep(2000);
+            }
+        }
+        instances_.clear();
+        std::printf("{\"program\":\"%s\",\"instances\":%d,\"last_final_ms\":%.3f,\"wrong\":%d}\n",
+            Escaped(options_.command[0]).c_str(), options_.instances,
+            MillisecondsSince(start, last), wrong);
+        return 0;
+    }
+
+    void CloseWindow(Window window)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteWindow_);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
     }
 
     // Waits until the window has the keyboard and has drawn nothing for `quietMs`.
@@ -611,12 +775,7 @@ private:
     {
         for (;;) {
             Pump(10);
-            for (auto& [w, tracked] : windows_) {
-                if (tracked.dirty) {
-                    XDamageSubtract(display_, tracked.damage, None, None);
-                    tracked.dirty = false;
-                }
-            }
+            Observe();
             const auto it = windows_.find(window);
             if (it == windows_.end())
                 throw std::runtime_error("the window went away");
@@ -690,11 +849,10 @@ private:
     std::map<std::pair<int, int>, ShmSegment> shm_;
     pid_t child_ = 0;
     Clock::time_point deadline_;
-    Clock::time_point matchedAt_;
     Clock::time_point start_;
     Window lastFocus_ = 0;
     Clock::time_point lastFocusLog_;
-    int reads_ = 0;
+    std::vector<pid_t> instances_;
 };
 
 } // namespace
