@@ -7,7 +7,7 @@ set(exec "${DESKTOP_ENTRY_EXECUTABLE}")
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     set(exec "${CMAKE_INSTALL_PREFIX}/bin/${exec}")
     if(NOT exec MATCHES "^[A-Za-z0-9/._+-]+$")
-        # Quoted as the desktop entry specification asks: backslash, double quote, backtick and
+        # Quoted as desktop entries require: backslash, double quote, backtick and
         # dollar escaped by a backslash inside the quotes, then each backslash doubled because
         # the value is a string, and % written %%.
         string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" exec "${exec}")

@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 
@@ -33,6 +36,18 @@ QWidget* ShowActive(comp::TForm& form)
 QWidget* Child(QWidget* window, const char* name)
 {
     return window ? window->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QRect GroupBoxTitleRect(const QGroupBox& box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = box.title();
+    option.textAlignment = box.alignment();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return box.style()->subControlRect(
+        QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
 }
 
 BoxAnswerer::BoxAnswerer(std::vector<Answer> answers)

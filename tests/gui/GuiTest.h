@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QGroupBox;
+
 #include <functional>
 #include <vector>
 
@@ -25,6 +27,8 @@ QWidget* WindowOf(const comp::TForm& form);
 QWidget* ShowActive(comp::TForm& form);
 // A control's widget inside a window.
 QWidget* Child(QWidget* window, const char* name);
+// Where the style puts a group box's title, in the box's own coordinates.
+QRect GroupBoxTitleRect(const QGroupBox& box);
 
 enum class Answer { ClickOk, Enter, Escape, CloseBox };
 

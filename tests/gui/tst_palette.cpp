@@ -10,7 +10,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 #include <cmath>
@@ -93,15 +92,7 @@ QRect AreaIn(const QWidget& top, const QWidget& widget, int inset)
 
 QRect GroupBoxTitleIn(const QWidget& top, const QGroupBox& box)
 {
-    QStyleOptionGroupBox option;
-    option.initFrom(&box);
-    option.text = box.title();
-    option.textAlignment = box.alignment();
-    option.lineWidth = 1;
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect title
-        = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
-    return title.translated(box.mapTo(&top, QPoint(0, 0)));
+    return guitest::GroupBoxTitleRect(box).translated(box.mapTo(&top, QPoint(0, 0)));
 }
 
 // A desktop palette of a dark (or grey) scheme, each role set as a colour-scheme editor sets it.

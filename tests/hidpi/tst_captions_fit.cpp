@@ -6,6 +6,7 @@
 // would be cut.
 #include "Application.h"
 #include "Components.h"
+#include "GuiTest.h"
 #include "QtToolkit.h"
 #include "Resources.h"
 #include "TForm1.h"
@@ -25,7 +26,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 
@@ -84,14 +84,7 @@ Caption LabelCaption(const QLabel& label)
 
 Caption GroupBoxCaption(const QGroupBox& box)
 {
-    QStyleOptionGroupBox option;
-    option.initFrom(&box);
-    option.text = box.title();
-    option.textAlignment = box.alignment();
-    option.lineWidth = 1;
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect label
-        = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    const QRect label = guitest::GroupBoxTitleRect(box);
     // The style sets the title a fraction of a pixel off where a plain drawText() would, so
     // its width may differ by one device pixel; a title cut off would reach the box's edge,
     // which is checked as well.
