@@ -91,6 +91,10 @@ class Bench:
             "floor_qt": os.path.join(build, "bench", "floor_qt"),
             "floor_fltk": os.path.join(build, "bench", "floor_fltk"),
         }
+        # FLTK gives none of its windows the keyboard when no window manager does, so its floor
+        # cannot answer a box there; it is measured under openbox only.
+        if not window_manager:
+            del self.programs["floor_fltk"]
         # Variants of the program to compare, such as a build with a change under trial.
         for name, path in extra:
             self.programs[name] = os.path.abspath(path)
@@ -239,6 +243,9 @@ class Bench:
             f"{manager}, a fresh display every {self.runs_per_display} runs; a frame is final "
             f"after {self.quiet_ms} ms without change or move; {self.instances} copies at once: "
             f"{self.instance_runs} runs.  ",
+            *([] if "floor_fltk" in self.programs else
+              ["floor_fltk: not measured without a window manager (FLTK's windows do not take "
+               "the keyboard there).  "]),
             f"Intervals: 95 %, percentile bootstrap over runs ({BOOTSTRAP_SAMPLES} samples) of "
             "the ratio of the two programs' statistics.",
             "",

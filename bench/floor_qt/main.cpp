@@ -77,6 +77,8 @@ void Message(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     box.exec();
+    // As the program does: the keyboard back to the window, also without a window manager.
+    parent->activateWindow();
 }
 
 void Show(QWidget* parent, const QString& text, int times = 1)
@@ -186,5 +188,7 @@ int main(int argc, char** argv)
     text1->setFocus();
 
     window.show();
+    // Without a window manager nobody else gives a new window the keyboard.
+    window.activateWindow();
     return application.exec();
 }

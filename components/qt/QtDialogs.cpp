@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
@@ -151,7 +152,12 @@ public:
     {
         box_.setDefaultButton(defaultButton);
         box_.setEscapeButton(escape);
+        const QPointer<QWidget> blocked = BlockedWindow();
         box_.exec();
+        // The keyboard goes back to the window the box blocked, as it went from there to the
+        // box; without a window manager nobody else would give it back.
+        if (blocked && blocked->isVisible())
+            blocked->activateWindow();
         return box_.clickedButton() ? box_.clickedButton() : escape;
     }
 

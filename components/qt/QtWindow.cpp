@@ -310,7 +310,13 @@ public:
         }
     }
 
-    void Show() override { widget_.show(); }
+    void Show() override
+    {
+        widget_.show();
+        // A program that is started has the keyboard, also on a display without a window
+        // manager, where nobody else would give it.
+        widget_.activateWindow();
+    }
     void Close() override { widget_.close(); }
 
 private:

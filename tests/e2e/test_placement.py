@@ -120,6 +120,10 @@ class PlacementTest(harness.DisplayTestCase):
         self.addCleanup(session.close)
         return session
 
+    def assert_keyboard_in(self, session, window, what):
+        self.assertTrue(harness.wait_until(lambda: session.focused_window() == window,
+                                           timeout=5), f"{what} does not have the keyboard")
+
     def assert_shown_once_at_final_place(self, log, session, expected_windows):
         """Each window of the program was shown at one rectangle only, centred on the screen,
         the main window at its stored outer size."""
@@ -134,9 +138,10 @@ class PlacementTest(harness.DisplayTestCase):
             self.assertLessEqual(abs(y - (session.height - height) / 2), 1, rects[0])
 
     def test_window_and_boxes_are_shown_once_at_their_final_place(self):
-        # With openbox: the window, three boxes one after the other and the information
-        # dialog, answered from the keyboard. Without a window manager, nothing takes the
-        # keyboard to a new window, so the box is answered with the mouse.
+        # The window, three boxes one after the other and, with openbox, the information
+        # dialog, all answered from the keyboard. Without a window manager the program gives
+        # the keyboard to its window at the start, to each box and back to the window when a
+        # box is answered, as nobody else does there.
         for manager in (True, False):
             with self.subTest(window_manager=manager):
                 session = self.session(window_manager=manager)
@@ -152,16 +157,20 @@ class PlacementTest(harness.DisplayTestCase):
                             boxes.expect(facts.boxes_of(button), iter(["Escape"] * 3))
                         expected = 5
                     else:
-                        program.click_control("BtnSummeAusDrei1")
-                        box = harness.wait_until(lambda: [
-                            other for other in program_windows(session, program.pid)
-                            if other != window], timeout=5)
-                        self.assertTrue(box, "no box opened")
-                        session.click(*boxes.button_centre(box[0]))
-                        self.assertTrue(harness.wait_until(
-                            lambda: program_windows(session, program.pid) == [window],
-                            timeout=5), "the box stayed open")
-                        expected = 2
+                        self.assert_keyboard_in(session, window, "the main window")
+                        session.key("space")  # the first button of the tab order
+                        for number, _ in enumerate(facts.boxes_of("BtnTextAusgeben1")):
+                            box = harness.wait_until(lambda: [
+                                other for other in program_windows(session, program.pid)
+                                if other != window], timeout=5)
+                            self.assertTrue(box, f"box {number + 1} did not open")
+                            self.assert_keyboard_in(session, box[0], f"box {number + 1}")
+                            session.key("Escape")
+                            self.assertTrue(harness.wait_until(
+                                lambda: box[0] not in program_windows(session, program.pid),
+                                timeout=5), f"box {number + 1} stayed open")
+                        self.assert_keyboard_in(session, window, "the window after the boxes")
+                        expected = 4
                     # A correction would come within moments of the last box.
                     time.sleep(0.5)
                 self.assert_shown_once_at_final_place(log, session, expected)
