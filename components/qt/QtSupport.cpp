@@ -1,6 +1,7 @@
 #include "QtSupport.h"
 #include "Glyphs.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -17,9 +18,33 @@ QString ToQString(const Text& text)
     return QString::fromStdU16String(text.ToUtf16(u"\n"));
 }
 
+namespace {
+
+// The face to ask Qt for: the described one where it is installed, else the first installed of
+// its substitutes, spelled as the font database spells it (Qt keeps substitutes in lower case).
+// Asked for a missing family, Qt has fontconfig sort every installed font as a fallback list,
+// which costs more start-up time than building the whole window.
+QString InstalledFamily(const QString& described)
+{
+    const QStringList installed = QFontDatabase::families();
+    const auto find = [&](const QString& family) {
+        return std::find_if(installed.begin(), installed.end(),
+            [&](const QString& one) { return one.compare(family, Qt::CaseInsensitive) == 0; });
+    };
+    if (find(described) != installed.end())
+        return described;
+    for (const QString& substitute : QFont::substitutes(described)) {
+        if (const auto spelled = find(substitute); spelled != installed.end())
+            return *spelled;
+    }
+    return described;
+}
+
+} // namespace
+
 QFont ToQFont(const TFont& font)
 {
-    QFont result(ToQString(font.Name));
+    QFont result(InstalledFamily(ToQString(font.Name)));
     result.setStyleHint(QFont::SansSerif);
     // A negative height is the em in pixels; a positive one the cell, about 1.15 em for the
     // sans-serif faces these descriptions use.

@@ -53,8 +53,12 @@ public:
         if (managed_) {
             if (const auto cached = KnownExtents().find(KindOf()); cached != KnownExtents().end())
                 extents = cached->second;
-            else if (manager->answersFrameExtents)
-                extents = x11::RequestFrameExtents(window_, kPatience).value_or(x11::Extents {});
+            else if (manager->answersFrameExtents) {
+                if (!asked_)
+                    x11::AskFrameExtents(window_);
+                asked_ = false;
+                extents = x11::AwaitFrameExtents(window_, kPatience).value_or(x11::Extents {});
+            }
         } else if (!x11_) {
             // Elsewhere the platform's idea of the frame is all there is.
             const QMargins margins = window_.windowHandle()->frameMargins();
@@ -76,6 +80,20 @@ public:
             check_.start();
             qGuiApp->installEventFilter(&userInput_);
         }
+    }
+
+    // Asks the window manager for the window's frame now, long before the window is shown, so
+    // that the answer is there when it is: the manager works it out while the program builds
+    // the window's controls. The window's kind must be final by now.
+    void AskEarly()
+    {
+        const auto manager = x11::QueryWindowManager();
+        if (!manager || !manager->running || !manager->answersFrameExtents
+            || KnownExtents().contains(KindOf()))
+            return;
+        static_cast<void>(window_.winId()); // the native window the manager is asked about
+        x11::AskFrameExtents(window_);
+        asked_ = true;
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -276,6 +294,7 @@ private:
     bool x11_ = false;
     bool managed_ = false;
     bool watching_ = false;
+    bool asked_ = false; // the window manager was asked for the frame before the window was shown
     int corrections_ = 0;
     // The window as it was when the last correction was asked for.
     std::optional<x11::Frame> corrected_;
@@ -320,7 +339,7 @@ void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize)
             new OuterSizing(window, *outerSize);
         return;
     }
-    new ScreenCentring(window, outerSize, true);
+    (new ScreenCentring(window, outerSize, true))->AskEarly();
 }
 
 void PlaceBeforeMapping(QWidget& window)

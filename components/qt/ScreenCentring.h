@@ -12,7 +12,8 @@ namespace comp::qt {
 // Centres a top-level widget on its screen each time it is about to be shown. With `outerSize`,
 // the window's outer size, frame included, is made that size; without a window manager the
 // client gets the size. Once the window stands where it should, it is the user's to move and
-// resize. On Wayland, where the compositor places windows, only the outer size is set.
+// resize. On Wayland, where the compositor places windows, only the outer size is set. Call it
+// once the window's flags are final: on X11 the window manager is asked for the frame at once.
 void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize = std::nullopt);
 
 // For a window that settles its own size in its show event, as a message box does, in place of

@@ -213,22 +213,30 @@ std::optional<WindowManager> QueryWindowManager()
         std::find(atoms.begin(), atoms.end(), (*session)[NetRequestFrameExtents]) != atoms.end() };
 }
 
-std::optional<Extents> RequestFrameExtents(QWidget& window, std::chrono::milliseconds patience)
+void AskFrameExtents(QWidget& window)
+{
+    const Session* session = Session::Of(&window);
+    if (!session)
+        return;
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = WindowOf(window);
+    message.type = (*session)[NetRequestFrameExtents];
+    xcb_send_event(session->Connection(), 0, session->Root(),
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(session->Connection());
+}
+
+std::optional<Extents> AwaitFrameExtents(QWidget& window, std::chrono::milliseconds patience)
 {
     const Session* session = Session::Of(&window);
     if (!session)
         return std::nullopt;
     xcb_connection_t* connection = session->Connection();
     const xcb_window_t client = WindowOf(window);
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = client;
-    message.type = (*session)[NetRequestFrameExtents];
-    xcb_send_event(connection, 0, session->Root(),
-        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-        reinterpret_cast<const char*>(&message));
     // Qt's own thread reads the connection's events, so the answer is looked for, not waited on.
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {

@@ -46,9 +46,13 @@ struct WindowManager {
 // Which window manager the display has, or nothing when the program does not run on X11.
 std::optional<WindowManager> QueryWindowManager();
 
-// Asks the window manager which frame it would give the window, which need not be mapped yet,
-// and waits at most `patience` for the answer; nothing when none came.
-std::optional<Extents> RequestFrameExtents(QWidget& window, std::chrono::milliseconds patience);
+// Asks the window manager which frame it would give the window, which need not be mapped yet.
+// The answer comes as a property of the window, so the program can go on building the window
+// while the manager works it out.
+void AskFrameExtents(QWidget& window);
+
+// Waits at most `patience` for the answer to AskFrameExtents; nothing when none came.
+std::optional<Extents> AwaitFrameExtents(QWidget& window, std::chrono::milliseconds patience);
 
 // Asks the window manager to place the frame's top-left corner at `outerTopLeft` and to give the
 // client `clientSize`.

@@ -141,7 +141,12 @@ private slots:
         }
         const comp::TFont& expected = control->EffectiveFont();
         const QFont font = widget->font();
-        QCOMPARE(font.family(), ToQString(expected.Name));
+        // Where the described face is missing the layer asks for one of its substitutes (which
+        // Qt keeps in lower case).
+        const QString described = ToQString(expected.Name);
+        QVERIFY2(font.family() == described
+                || QFont::substitutes(described).contains(font.family(), Qt::CaseInsensitive),
+            qPrintable(font.family()));
         QCOMPARE(font.pixelSize(), -expected.Height);
         QCOMPARE(font.bold(), expected.Style.Contains(comp::TFontStyle::fsBold));
         QCOMPARE(font.italic(), expected.Style.Contains(comp::TFontStyle::fsItalic));
