@@ -33,7 +33,7 @@ public:
     {
         setObjectName(kName);
         // Qt reports no change of the frame, and its events may stop before the window manager
-        // is done, so the window is also looked at on a timer while it is watched.
+        // is done, so the window is looked at on a timer while it is watched.
         check_.setInterval(kCheckMilliseconds);
         QObject::connect(&check_, &QTimer::timeout, this, [this] { Check(); });
         window.installEventFilter(this);
@@ -100,19 +100,11 @@ public:
     {
         if (watched != &window_)
             return false;
-        switch (event->type()) {
-        case QEvent::Show:
-            if (placeOnShow_)
-                PlaceBeforeMapping();
-            break;
-        case QEvent::Resize:
-        case QEvent::Move:
-        case QEvent::WindowActivate:
-            Check();
-            break;
-        default:
-            break;
-        }
+        // The window is looked at on the timer only: a look takes a few round trips to the X
+        // server, and taken on each of the events that come with mapping, they would hold back
+        // the window's first paint.
+        if (event->type() == QEvent::Show && placeOnShow_)
+            PlaceBeforeMapping();
         return false;
     }
 
