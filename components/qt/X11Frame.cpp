@@ -151,6 +151,24 @@ private:
     bool fetched_ = false;
 };
 
+// A request to the window manager about `window`: a client message to the root window, as
+// freedesktop's conventions have it, with up to five 32-bit values.
+void SendToWindowManager(
+    const Session& session, QWidget& window, Atom type, const std::array<std::uint32_t, 5>& values)
+{
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = WindowOf(window);
+    message.type = session[type];
+    std::copy(values.begin(), values.end(), std::begin(message.data.data32));
+    xcb_send_event(session.Connection(), 0, session.Root(),
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(session.Connection());
+}
+
 } // namespace
 
 std::optional<Frame> QueryFrame(QWidget& window)
@@ -215,19 +233,8 @@ std::optional<WindowManager> QueryWindowManager()
 
 void AskFrameExtents(QWidget& window)
 {
-    const Session* session = Session::Of(&window);
-    if (!session)
-        return;
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = WindowOf(window);
-    message.type = (*session)[NetRequestFrameExtents];
-    xcb_send_event(session->Connection(), 0, session->Root(),
-        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-        reinterpret_cast<const char*>(&message));
-    xcb_flush(session->Connection());
+    if (const Session* session = Session::Of(&window))
+        SendToWindowManager(*session, window, NetRequestFrameExtents, {});
 }
 
 std::optional<Extents> AwaitFrameExtents(QWidget& window, std::chrono::milliseconds patience)
@@ -260,21 +267,12 @@ void RequestFrameGeometry(QWidget& window, QPoint outerTopLeft, QSize clientSize
     constexpr std::uint32_t northWestGravity = 1;
     constexpr std::uint32_t allFields = 0xFu << 8;
     constexpr std::uint32_t fromApplication = 1u << 12;
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = WindowOf(window);
-    message.type = (*session)[NetMoveresizeWindow];
-    message.data.data32[0] = northWestGravity | allFields | fromApplication;
-    message.data.data32[1] = static_cast<std::uint32_t>(outerTopLeft.x());
-    message.data.data32[2] = static_cast<std::uint32_t>(outerTopLeft.y());
-    message.data.data32[3] = static_cast<std::uint32_t>(clientSize.width());
-    message.data.data32[4] = static_cast<std::uint32_t>(clientSize.height());
-    xcb_send_event(session->Connection(), 0, session->Root(),
-        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-        reinterpret_cast<const char*>(&message));
-    xcb_flush(session->Connection());
+    SendToWindowManager(*session, window, NetMoveresizeWindow,
+        { northWestGravity | allFields | fromApplication,
+            static_cast<std::uint32_t>(outerTopLeft.x()),
+            static_cast<std::uint32_t>(outerTopLeft.y()),
+            static_cast<std::uint32_t>(clientSize.width()),
+            static_cast<std::uint32_t>(clientSize.height()) });
 }
 
 void ClearTitle(QWidget& window)
