@@ -21,4 +21,20 @@ mkdir -p "$(dirname "$prefix")"
 ) 9>"$prefix.lock"
 
 [[ $# -eq 0 ]] && exit 0
-wine "$@" | tr -d '\r'
+# On a loaded machine Wine has been seen to fail at once, silently, before the program ran: an
+# exit status other than 0 and nothing written. That is Wine's failure, not the program's (a test
+# program always writes its header), so it is tried once more; anything written ends the matter.
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+for attempt in 1 2; do
+    status=0
+    wine "$@" >"$out" 2>"$err" || status=$?
+    if ((status == 0 || attempt == 2)) || [[ -s $out || -s $err ]]; then
+        break
+    fi
+    echo "wine-run.sh: Wine ended with status ${status} before the program wrote anything; once more" >&2
+done
+tr -d '\r' <"$out"
+cat "$err" >&2
+exit "${status}"
