@@ -1,6 +1,7 @@
 // The toolkit on Qt: starting Qt, its event loop, and the application icon.
 #include "QtToolkit.h"
 #include "QtSupport.h"
+#include "SessionBus.h"
 #include "StandardStreams.h"
 
 #include "MessagePresenter.h"
@@ -55,6 +56,8 @@ public:
         OpenClosedStandardStreams();
         {
             const StderrMuted muted;
+            // Still with one thread, and silent where the display turns the program away.
+            DeclineBusAutolaunch();
             const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
             // Qt would otherwise take options such as -platform or -style from the command line.
             application_.emplace(argc_, argv_);

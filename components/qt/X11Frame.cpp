@@ -1,4 +1,5 @@
 #include "X11Frame.h"
+#include "XcbReply.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -7,22 +8,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <thread>
 
 namespace comp::qt::x11 {
 
 namespace {
-
-template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <class Reply> ReplyPtr<Reply> Owned(Reply* reply)
-{
-    return ReplyPtr<Reply>(reply, &std::free);
-}
 
 enum Atom : std::size_t {
     NetSupported,

@@ -1,0 +1,103 @@
+#include "SessionBus.h"
+#include "XcbReply.h"
+
+#include <xcb/xcb.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace comp::qt {
+
+namespace {
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The machine's id, from where libdbus reads it.
+std::optional<std::string> MachineId()
+{
+    for (const char* file : { "/var/lib/dbus/machine-id", "/etc/machine-id" }) {
+        std::ifstream in(file);
+        std::string id;
+        if (in >> id && !id.empty())
+            return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> UserName()
+{
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16'384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::nullopt;
+    return std::string(found->pw_name);
+}
+
+// Whether some client owns the selection `name` on the display in DISPLAY; true where that
+// cannot be told, so that nothing is declined on a guess.
+bool SelectionOwned(const std::string& name)
+{
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()))
+        return true;
+    // A name never interned on this display has never been a selection of anyone.
+    const auto atom = x11::Owned(xcb_intern_atom_reply(connection.get(),
+        xcb_intern_atom(connection.get(), 1, static_cast<std::uint16_t>(name.size()), name.c_str()),
+        nullptr));
+    if (!atom)
+        return true;
+    if (atom->atom == XCB_ATOM_NONE)
+        return false;
+    const auto owner = x11::Owned(xcb_get_selection_owner_reply(
+        connection.get(), xcb_get_selection_owner(connection.get(), atom->atom), nullptr));
+    return !owner || owner->owner != XCB_WINDOW_NONE;
+}
+
+// Whether libdbus would find a session bus without starting one.
+bool BusKnown()
+{
+    if (IsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    // Without an X display libdbus does not autolaunch: there is nothing to decline.
+    if (!IsSet("DISPLAY"))
+        return true;
+    // The bus a user's service manager runs.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::path(runtime) / "bus", error))
+            return true;
+    }
+    // libdbus autolaunches nothing without the machine's id; dbus-launch registers the bus it
+    // started on the display under the user's name and that id.
+    const auto machine = MachineId();
+    const auto user = UserName();
+    if (!machine || !user)
+        return true;
+    return SelectionOwned("_DBUS_SESSION_BUS_SELECTION_" + *user + "_" + *machine);
+}
+
+} // namespace
+
+void DeclineBusAutolaunch()
+{
+    if (!BusKnown())
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+} // namespace comp::qt
