@@ -1,6 +1,7 @@
 #include "X11Frame.h"
 #include "XcbReply.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -31,9 +32,10 @@ constexpr std::array<const char*, AtomCount> kAtomNames { "_NET_SUPPORTED",
     "_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS",
     "_NET_MOVERESIZE_WINDOW", "_NET_WM_NAME", "UTF8_STRING" };
 
-// What the program keeps of its X connection: the atoms it uses, interned together once, and
-// the root window. It belongs to the application object, so it ends with the connection.
-class Session final : public QObject {
+// What the program keeps of its X connection: the atoms it uses, interned together once, the
+// root window, and which window manager runs. It belongs to the application object, so it ends
+// with the connection.
+class Session final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit Session(xcb_connection_t* connection)
         : QObject(qGuiApp)
@@ -49,11 +51,61 @@ public:
             auto reply = Owned(xcb_intern_atom_reply(connection, cookies[atom], nullptr));
             atoms_[atom] = reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
         }
+        qGuiApp->installNativeEventFilter(this);
     }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() override { qGuiApp->removeNativeEventFilter(this); }
 
     xcb_connection_t* Connection() const { return connection_; }
     xcb_window_t Root() const { return root_; }
     xcb_atom_t operator[](Atom atom) const { return atoms_[atom]; }
+
+    // The window manager as last asked, until the root's properties or the manager change.
+    const std::optional<WindowManager>& KnownManager() const { return manager_; }
+
+    // Keeps `manager`, whose check window is `check` (none without a manager), until a new
+    // manager announces itself or this one ends: its check window, the manager's own, is
+    // destroyed with it.
+    void KeepManager(WindowManager manager, xcb_window_t check)
+    {
+        manager_ = manager;
+        check_ = check;
+        if (check == XCB_WINDOW_NONE)
+            return;
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        // Checked, so that a window gone meanwhile makes no error in Qt's log; the notification
+        // of its end comes anyway.
+        xcb_discard_reply(connection_,
+            xcb_change_window_attributes_checked(connection_, check, XCB_CW_EVENT_MASK, &mask)
+                .sequence);
+    }
+
+    // Qt listens to the root's property changes already; they come through here on their way.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (!manager_ || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & ~0x80) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notify->window == root_
+                && (notify->atom == atoms_[NetSupportingWmCheck]
+                    || notify->atom == atoms_[NetSupported]))
+                manager_.reset();
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == check_)
+                manager_.reset();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
 
     static Session* Of(const QWidget* window)
     {
@@ -70,6 +122,8 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
     std::array<xcb_atom_t, AtomCount> atoms_ {};
+    std::optional<WindowManager> manager_;
+    xcb_window_t check_ = XCB_WINDOW_NONE;
 };
 
 xcb_window_t WindowOf(QWidget& window)
@@ -200,9 +254,11 @@ std::optional<Frame> QueryFrame(QWidget& window)
 
 std::optional<WindowManager> QueryWindowManager()
 {
-    const Session* session = Session::Of(nullptr);
+    Session* session = Session::Of(nullptr);
     if (!session)
         return std::nullopt;
+    if (session->KnownManager())
+        return session->KnownManager();
     xcb_connection_t* connection = session->Connection();
     auto checkCookie = GetProperty(*session, session->Root(), NetSupportingWmCheck);
     auto supportedCookie = xcb_get_property(
@@ -210,17 +266,21 @@ std::optional<WindowManager> QueryWindowManager()
     auto check = Owned(xcb_get_property_reply(connection, checkCookie, nullptr));
     auto supported = Owned(xcb_get_property_reply(connection, supportedCookie, nullptr));
     const auto checkWindows = Values<xcb_window_t>(check.get());
-    if (checkWindows.empty())
-        return WindowManager {};
     // A manager that ended leaves the root's property behind; its check window then is gone.
-    auto own = Owned(xcb_get_property_reply(
-        connection, GetProperty(*session, checkWindows.front(), NetSupportingWmCheck), nullptr));
-    const auto ownWindows = Values<xcb_window_t>(own.get());
-    if (ownWindows.empty() || ownWindows.front() != checkWindows.front())
-        return WindowManager {};
+    const bool running = !checkWindows.empty() && [&] {
+        auto own = Owned(xcb_get_property_reply(connection,
+            GetProperty(*session, checkWindows.front(), NetSupportingWmCheck), nullptr));
+        const auto ownWindows = Values<xcb_window_t>(own.get());
+        return !ownWindows.empty() && ownWindows.front() == checkWindows.front();
+    }();
     const auto atoms = Values<xcb_atom_t>(supported.get());
-    return WindowManager { true,
-        std::find(atoms.begin(), atoms.end(), (*session)[NetRequestFrameExtents]) != atoms.end() };
+    const WindowManager manager { running,
+        running
+            && std::find(atoms.begin(), atoms.end(), (*session)[NetRequestFrameExtents])
+                != atoms.end() };
+    session->KeepManager(
+        manager, running ? checkWindows.front() : xcb_window_t { XCB_WINDOW_NONE });
+    return manager;
 }
 
 void AskFrameExtents(QWidget& window)

@@ -43,7 +43,8 @@ struct WindowManager {
     bool answersFrameExtents = false; // it supports _NET_REQUEST_FRAME_EXTENTS
 };
 
-// Which window manager the display has, or nothing when the program does not run on X11.
+// Which window manager the display has, or nothing when the program does not run on X11. The
+// answer is kept until a window manager announces itself or the running one ends.
 std::optional<WindowManager> QueryWindowManager();
 
 // Asks the window manager which frame it would give the window, which need not be mapped yet.

@@ -2,7 +2,8 @@
 mapped once, at its final outer size and centred place, and never shown anywhere else; on a
 small screen the window's title bar stays inside the work area; and once the window stands,
 it is the user's: a move or resize right after the start stays, with a window manager, without
-one, and with one that frames late."""
+one, and with one that frames late. A window manager that starts, ends or crashes while the
+program runs changes where its boxes go, not whether they are shown once and centred."""
 
 import os
 import time
@@ -134,8 +135,12 @@ class PlacementTest(harness.DisplayTestCase):
             x, y, width, height = rects[0]
             if client == log.main_window:
                 self.assertEqual((width, height), OUTER_SIZE)
-            self.assertLessEqual(abs(x - (session.width - width) / 2), 1, rects[0])
-            self.assertLessEqual(abs(y - (session.height - height) / 2), 1, rects[0])
+            self.assert_centred(session, rects[0])
+
+    def assert_centred(self, session, rect):
+        x, y, width, height = rect
+        self.assertLessEqual(abs(x - (session.width - width) / 2), 1, rect)
+        self.assertLessEqual(abs(y - (session.height - height) / 2), 1, rect)
 
     def test_window_and_boxes_are_shown_once_at_their_final_place(self):
         # The window, three boxes one after the other and, with openbox, the information
@@ -175,6 +180,47 @@ class PlacementTest(harness.DisplayTestCase):
                     time.sleep(0.5)
                 self.assert_shown_once_at_final_place(log, session, expected)
                 self.assertEqual(program.stderr(), "")
+
+    def test_boxes_follow_a_window_manager_that_starts_or_ends_while_the_program_runs(self):
+        # The program keeps what it learnt of the window manager; one that starts later frames
+        # the boxes, and one that ends leaves them unframed, and each box is still shown once,
+        # centred as the screen then has it.
+        session = self.session(window_manager=False)
+        program = self.launch_on(session, "manager comes and goes")
+        window = main_window(session, program)
+        self.assert_keyboard_in(session, window, "the main window")
+        phases = ("no window manager yet", "openbox started", "openbox ended", "openbox again",
+                  "openbox crashed")
+        for phase in phases:
+            if phase in ("openbox started", "openbox again"):
+                session.start_window_manager()
+            elif phase in ("openbox ended", "openbox crashed"):
+                session.stop_window_manager(crash=phase == "openbox crashed")
+            with self.subTest(phase=phase), FrameLog(program) as log:
+                log.main_window = window
+                program.click_control("BtnSummeAusDrei1")
+                box = harness.wait_until(lambda: [
+                    other for other in program_windows(session, program.pid)
+                    if other != window], timeout=5)
+                self.assertTrue(box, "no box opened")
+                if phase == "openbox crashed":
+                    # Qt still takes openbox's properties, which a crash leaves on the root,
+                    # for a manager it asks for the keyboard; here the test hands it over.
+                    session.dpy.set_input_focus(box[0], X.RevertToParent, X.CurrentTime)
+                    session.dpy.sync()
+                self.assert_keyboard_in(session, box[0], "the box")
+                framed = session.parent(box[0]) != session.root.id
+                self.assertEqual(framed, phase in ("openbox started", "openbox again"),
+                                 "framed by openbox")
+                session.key("Escape")
+                self.assertTrue(harness.wait_until(
+                    lambda: box[0] not in program_windows(session, program.pid), timeout=5),
+                    "the box stayed open")
+                time.sleep(0.3)
+                boxes = [rects for client, rects in log.places() if client != window]
+                self.assertEqual(len(boxes), 1, f"windows shown: {log.places()}")
+                self.assertEqual(len(boxes[0]), 1, f"the box was shown at {boxes[0]}")
+                self.assert_centred(session, boxes[0][0])
 
     # Small screens: the size, whether a panel takes a strip off the top, and the outer
     # top-left corner the window gets. Centred, its title bar would stand above the work

@@ -138,7 +138,7 @@ class XSession:
         # An empty configuration folder makes openbox use its system-wide defaults (Alt+F4,
         # Alt+Space for the window menu); the C locale keeps the menu's "Close" under "c".
         config = os.path.join(self.tmp, "config")
-        os.mkdir(config)
+        os.makedirs(config, exist_ok=True)
         env = program_environment(self.display)
         env.update(XDG_CONFIG_HOME=config, HOME=self.tmp, LC_ALL="C")
         log = open(os.path.join(self.tmp, "openbox.log"), "wb")
@@ -150,6 +150,20 @@ class XSession:
             raise RuntimeError("openbox did not start managing the display: "
                                + self._log("openbox.log"))
         self._wait_for_key_bindings()
+
+    def start_window_manager(self):
+        """Starts openbox on a display that had none; it takes over the windows shown."""
+        if not self.openbox:
+            self._start_openbox()
+
+    def stop_window_manager(self, crash=False):
+        """Ends openbox, which leaves the windows to the display unframed; a crash leaves its
+        properties on the root window behind."""
+        if crash and self.openbox:
+            self.openbox.kill()
+            self.openbox.wait()
+        stop_process(self.openbox)
+        self.openbox = None
 
     def _wait_for_key_bindings(self):
         """The first key sent through XTEST switches the server to its keyboard's keymap;
