@@ -51,12 +51,9 @@ public:
             auto reply = Owned(xcb_intern_atom_reply(connection, cookies[atom], nullptr));
             atoms_[atom] = reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
         }
+        // The filter's own destructor takes it out again.
         qGuiApp->installNativeEventFilter(this);
     }
-
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    ~Session() override { qGuiApp->removeNativeEventFilter(this); }
 
     xcb_connection_t* Connection() const { return connection_; }
     xcb_window_t Root() const { return root_; }
