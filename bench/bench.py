@@ -79,9 +79,10 @@ def p99(values):
 
 class Bench:
     def __init__(self, build, runs, rounds, work, runs_per_display, extra=(), window_manager=True,
-                 instances=20, instance_runs=10, quiet_ms=500):
+                 instances=20, instance_runs=10, quiet_ms=500, session_bus=False):
         self.runs_per_display = runs_per_display
         self.window_manager = window_manager
+        self.session_bus = session_bus
         self.instances = instances
         self.instance_runs = instance_runs
         self.quiet_ms = quiet_ms
@@ -122,10 +123,14 @@ class Bench:
         command += ["--", self.programs[name]]
         return self.probe_command(session, name, command)
 
+    def new_session(self):
+        return harness.XSession(window_manager=self.window_manager, session_bus=self.session_bus)
+
     def probe_command(self, session, name, command):
-        env = harness.program_environment(session.display)
-        # As the end-to-end tests run it: no settings of whoever runs the benchmark.
-        env.update(XDG_RUNTIME_DIR=session.runtime_dir, HOME=session.tmp)
+        # As the end-to-end tests run it: no settings of whoever runs the benchmark, and the
+        # display's own session bus where it has one.
+        env = session.environment()
+        env["HOME"] = session.tmp
         done = subprocess.run(command, env=env, cwd=session.tmp, capture_output=True, text=True,
                               timeout=120)
         line = done.stdout.strip().splitlines()[-1] if done.stdout.strip() else "{}"
@@ -142,7 +147,7 @@ class Bench:
         while cycle < self.runs:
             # A fresh display now and then, so that no state of one server or window manager
             # carries through the whole benchmark; its references are taken first.
-            session = harness.XSession(window_manager=self.window_manager)
+            session = self.new_session()
             try:
                 for name in names:
                     self.probe_once(session, name, reference=True)
@@ -173,7 +178,7 @@ class Bench:
             if cycle % self.runs_per_display == 0:
                 if cycle:
                     session.close()
-                session = harness.XSession(window_manager=self.window_manager)
+                session = self.new_session()
             try:
                 order = names[cycle % len(names):] + names[:cycle % len(names)]
                 for name in order:
@@ -232,6 +237,7 @@ class Bench:
         source = subprocess.run(["git", "-C", HERE, "describe", "--always", "--dirty"],
                                 capture_output=True, text=True).stdout.strip() or "unknown"
         manager = "openbox" if self.window_manager else "no window manager"
+        manager += ", a session bus" if self.session_bus else ", no session bus"
         lines += [
             f"Command: `{command}`  ",
             f"Source: {source} (Demoprogramm as built from the work tree)  ",
@@ -336,6 +342,8 @@ def main():
     parser.add_argument("--runs-per-display", type=int, default=10)
     parser.add_argument("--wm", choices=("openbox", "none"), default="openbox",
                         help="the window manager on the virtual display")
+    parser.add_argument("--session-bus", action="store_true",
+                        help="give each display a D-Bus session bus, as a desktop has")
     parser.add_argument("--instances", type=int, default=20,
                         help="copies started at once (fewer than 2: not measured)")
     parser.add_argument("--instance-runs", type=int, default=10,
@@ -354,7 +362,8 @@ def main():
                       options.runs_per_display,
                       [tuple(item.split("=", 1)) for item in options.extra],
                       window_manager=options.wm == "openbox", instances=options.instances,
-                      instance_runs=options.instance_runs, quiet_ms=options.quiet)
+                      instance_runs=options.instance_runs, quiet_ms=options.quiet,
+                      session_bus=options.session_bus)
         bench.run()
         text, _ = bench.report(options.command)
     print(text)

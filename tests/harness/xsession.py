@@ -73,10 +73,11 @@ def stop_process(process):
 
 class XSession:
     """Xvfb of `width` x `height` pixels at `dpi`, managed by openbox when `window_manager` is
-    set, with a session D-Bus and the accessibility bus when `accessibility` is set."""
+    set, with a session D-Bus when `session_bus` or `accessibility` is set, and the
+    accessibility bus when `accessibility` is."""
 
     def __init__(self, width=SCREEN_WIDTH, height=SCREEN_HEIGHT, dpi=96, window_manager=True,
-                 accessibility=False):
+                 accessibility=False, session_bus=False):
         self.width, self.height, self.dpi = width, height, dpi
         self.tmp = tempfile.mkdtemp(prefix="e2e-x-")
         self.runtime_dir = os.path.join(self.tmp, "runtime")
@@ -89,6 +90,8 @@ class XSession:
             self._start_xvfb()
             if window_manager:
                 self._start_openbox()
+            if accessibility or session_bus:
+                self._start_session_bus()
             if accessibility:
                 self._start_accessibility_bus()
         except BaseException:
@@ -192,15 +195,16 @@ class XSession:
         check = self.property(self.root.id, "_NET_SUPPORTING_WM_CHECK")
         return bool(check) and "Openbox" in self.window_name(check[0])
 
-    def _start_accessibility_bus(self):
+    def _start_session_bus(self):
         read_end, write_end = os.pipe()
-        env = self.environment()
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-            pass_fds=(write_end,), env=env, stdin=subprocess.DEVNULL,
+            pass_fds=(write_end,), env=self.environment(), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.bus_address = read_line(read_end, 15, "dbus-daemon did not report its address")
+
+    def _start_accessibility_bus(self):
         env = self.environment()
         log = open(os.path.join(self.tmp, "at-spi.log"), "wb")
         with log:
