@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the optimised program, the two floors and the probe in build-bench, and runs the
-# benchmark twice: under openbox and without a window manager. The tables go to stdout and into
-# build-bench/RESULTS.md (every run's numbers into build-bench/bench-runs-<wm>.json). With
+# benchmark three times: under openbox with a session bus, under openbox without one, and
+# without a window manager. The tables go to stdout and into
+# build-bench/RESULTS.md (every run's numbers into build-bench/bench-runs-<display>.json). With
 # --update-results it also replaces the tracked table bench/RESULTS.md. Other options are passed
 # on to bench.py (for instance --runs 10 for a quick look).
 set -euo pipefail
@@ -18,21 +19,30 @@ done
 scripts/install-deps.sh --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-for wm in openbox none; do
-    PYTHONPATH=tests /usr/bin/python3 bench/bench.py --build build-bench --wm "${wm}" \
-        --results "build-bench/RESULTS-${wm}.table.md" --raw "build-bench/bench-runs-${wm}.json" \
-        --command "bench/run.sh ${options[*]} (--wm ${wm})" "${options[@]}"
+# Three displays: openbox with a session bus, as a desktop has; and, as the tests run the
+# program, openbox and no window manager, both without a session bus.
+configurations=("openbox-bus:--wm openbox --session-bus" "openbox:--wm openbox" "none:--wm none")
+for configuration in "${configurations[@]}"; do
+    name=${configuration%%:*}
+    read -ra display <<<"${configuration#*:}"
+    PYTHONPATH=tests /usr/bin/python3 bench/bench.py --build build-bench "${display[@]}" \
+        --results "build-bench/RESULTS-${name}.table.md" --raw "build-bench/bench-runs-${name}.json" \
+        --command "bench/run.sh ${options[*]} (${display[*]})" "${options[@]}"
 done
 {
     echo "# Benchmark results"
     echo
     echo "Written by \`bench/run.sh --update-results\`; see bench/README.md for what is measured and how."
     echo
-    echo "## Under openbox"
+    echo "## Under openbox, with a session bus"
+    echo
+    cat build-bench/RESULTS-openbox-bus.table.md
+    echo
+    echo "## Under openbox, without a session bus"
     echo
     cat build-bench/RESULTS-openbox.table.md
     echo
-    echo "## Without a window manager"
+    echo "## Without a window manager or a session bus"
     echo
     cat build-bench/RESULTS-none.table.md
 } >build-bench/RESULTS.md
