@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace comp::qt {
@@ -46,6 +48,23 @@ std::optional<std::string> UserName()
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return std::nullopt;
     return std::string(found->pw_name);
+}
+
+// Whether libdbus could run dbus-launch: it tries the one in its own folder, then PATH.
+bool DbusLaunchInstalled()
+{
+    std::vector<std::string> folders { "/usr/bin" };
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const auto end = rest.find(':');
+        const auto folder = rest.substr(0, end);
+        folders.emplace_back(folder.empty() ? "." : folder);
+        rest = end == std::string_view::npos ? std::string_view {} : rest.substr(end + 1);
+    }
+    return std::any_of(folders.begin(), folders.end(), [](const std::string& folder) {
+        return access((folder + "/dbus-launch").c_str(), X_OK) == 0;
+    });
 }
 
 // Whether some client owns the selection `name` on the display in DISPLAY; true where that
@@ -83,6 +102,10 @@ bool BusKnown()
         if (std::filesystem::exists(std::filesystem::path(runtime) / "bus", error))
             return true;
     }
+    // Only dbus-launch finds a bus on the display, and only it starts one; where it is missing,
+    // autolaunching is a fork for nothing, and no X connection is needed to tell.
+    if (!DbusLaunchInstalled())
+        return false;
     // libdbus autolaunches nothing without the machine's id; dbus-launch registers the bus it
     // started on the display under the user's name and that id.
     const auto machine = MachineId();
