@@ -11,9 +11,10 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fo
 # CPack's Debian generator reads the type of each file it packs with file(1).
 packages+=(file)
 if [[ "${1:-}" == "--bench" ]]; then
-    # The benchmark's FLTK floor and its frame probe (X DAMAGE and XTEST).
+    # The benchmark's FLTK floor, its frame probe (X DAMAGE and XTEST), and the session bus of
+    # the display that stands for a desktop.
     packages+=(libfltk1.3-dev libxdamage-dev libxtst-dev libxext-dev libx11-dev xvfb openbox
-        python3-xlib)
+        python3-xlib dbus-daemon)
 fi
 if [[ "${1:-}" == "--web" || "${1:-}" == "--test" ]]; then
     # The program for the browser: Emscripten, and Debian's Python with fontTools and brotli,
