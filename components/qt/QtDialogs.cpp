@@ -140,6 +140,11 @@ public:
                 new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                 grid->rowCount(), 0, 1, grid->columnCount());
         }
+        // The box fixes its size to its text when it is shown. Fixed now already, it is of its
+        // final kind, whose frame the window manager can be asked for while the box is built:
+        // the first box need not wait for the answer when it is placed.
+        box_.setFixedSize(box_.size());
+        AskFrameEarly(box_);
     }
 
     QPushButton* Add(const Text& caption, QMessageBox::ButtonRole role)

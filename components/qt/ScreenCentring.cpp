@@ -334,16 +334,28 @@ void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize)
     (new ScreenCentring(window, outerSize, true))->AskEarly();
 }
 
+namespace {
+
+ScreenCentring& CentringOf(QWidget& window)
+{
+    auto* centring = dynamic_cast<ScreenCentring*>(
+        window.findChild<QObject*>(ScreenCentring::kName, Qt::FindDirectChildrenOnly));
+    return centring ? *centring : *new ScreenCentring(window, std::nullopt, false); // the window's
+}
+
+} // namespace
+
 void PlaceBeforeMapping(QWidget& window)
 {
     // A Wayland compositor places the boxes as it places every window.
-    if (IsWaylandClient())
-        return;
-    auto* centring = dynamic_cast<ScreenCentring*>(
-        window.findChild<QObject*>(ScreenCentring::kName, Qt::FindDirectChildrenOnly));
-    if (!centring)
-        centring = new ScreenCentring(window, std::nullopt, false); // owned by the window
-    centring->PlaceBeforeMapping();
+    if (!IsWaylandClient())
+        CentringOf(window).PlaceBeforeMapping();
+}
+
+void AskFrameEarly(QWidget& window)
+{
+    if (!IsWaylandClient())
+        CentringOf(window).AskEarly();
 }
 
 } // namespace comp::qt

@@ -20,4 +20,9 @@ void CentreOnScreen(QWidget& window, std::optional<QSize> outerSize = std::nullo
 // CentreOnScreen(): centres it at the end of that event, still before it is mapped.
 void PlaceBeforeMapping(QWidget& window);
 
+// For a window placed by PlaceBeforeMapping(): asks the window manager now which frame it will
+// give the window, so that the answer is there when the window is placed. Its kind must be final
+// by then: its flags, and whether its size is fixed.
+void AskFrameEarly(QWidget& window);
+
 } // namespace comp::qt
