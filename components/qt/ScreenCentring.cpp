@@ -82,9 +82,10 @@ public:
         }
     }
 
-    // Asks the window manager for the window's frame now, long before the window is shown, so
-    // that the answer is there when it is: the manager works it out while the program builds
-    // the window's controls. The window's kind must be final by now.
+    // Asks the window manager for the window's frame now, before the window is shown, so that
+    // the answer is there when it is: the manager works it out while the program builds the
+    // window (the main window's controls, a box's text and buttons). The window's kind must be
+    // final by now.
     void AskEarly()
     {
         const auto manager = x11::QueryWindowManager();
