@@ -113,6 +113,12 @@ public:
         // blocks with nothing on the screen to answer.
         box_.setWindowFlags(
             Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // The box fixes its size to its text when it is shown. Fixed now already, it is of its
+        // final kind, whose frame the window manager can be asked for before the box is built:
+        // the manager works out the answer while the box loads its icon and lays out its text,
+        // and the first box need not wait for it when it is placed.
+        box_.setFixedSize(box_.size());
+        AskFrameEarly(box_);
         box_.setIcon(icon);
         if (auto* iconLabel = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
             iconLabel->setAccessibleName(IconName(icon));
@@ -140,11 +146,6 @@ public:
                 new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                 grid->rowCount(), 0, 1, grid->columnCount());
         }
-        // The box fixes its size to its text when it is shown. Fixed now already, it is of its
-        // final kind, whose frame the window manager can be asked for while the box is built:
-        // the first box need not wait for the answer when it is placed.
-        box_.setFixedSize(box_.size());
-        AskFrameEarly(box_);
     }
 
     QPushButton* Add(const Text& caption, QMessageBox::ButtonRole role)
