@@ -113,10 +113,13 @@ public:
         // blocks with nothing on the screen to answer.
         box_.setWindowFlags(
             Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // Modality changes the window's flags as well (Qt drops the customising one), so it is
+        // set before the kind of the box is taken.
+        box_.setWindowModality(Qt::ApplicationModal);
         // The box fixes its size to its text when it is shown. Fixed now already, it is of its
-        // final kind, whose frame the window manager can be asked for before the box is built:
-        // the manager works out the answer while the box loads its icon and lays out its text,
-        // and the first box need not wait for it when it is placed.
+        // final kind, whose frame the window manager can be asked for before the box is built
+        // (only for the first box of its kind; the later ones take the kept answer): the
+        // manager works out the answer while the box loads its icon and lays out its text.
         box_.setFixedSize(box_.size());
         AskFrameEarly(box_);
         box_.setIcon(icon);
@@ -124,7 +127,6 @@ public:
             iconLabel->setAccessibleName(IconName(icon));
         box_.setTextFormat(Qt::PlainText);
         box_.setText(ToQString(text));
-        box_.setWindowModality(Qt::ApplicationModal);
         // A child of the window it blocks, so that the compositor keeps it above that window. On
         // X11 Qt makes a box transient for all of the program's windows, its group, which window
         // managers keep it above already; a parent of its own there lets openbox move the main

@@ -57,7 +57,12 @@ public:
                 if (!asked_)
                     x11::AskFrameExtents(window_);
                 asked_ = false;
-                extents = x11::AwaitFrameExtents(window_, kPatience).value_or(x11::Extents {});
+                // The answer holds for every window of this kind; it is kept at once, so that the
+                // next one need not ask even if this one is closed before it was looked at.
+                if (const auto answer = x11::AwaitFrameExtents(window_, kPatience)) {
+                    extents = *answer;
+                    KnownExtents()[KindOf()] = extents;
+                }
             }
         } else if (!x11_) {
             // Elsewhere the platform's idea of the frame is all there is.
@@ -144,8 +149,9 @@ private:
     // A window manager that keeps refusing a geometry is not fought.
     static constexpr int kMostCorrections = 3;
 
-    // The frame extents each kind of window got, learnt from the first of its kind that was
-    // framed; they are the same for all windows of a kind. The application object keeps them.
+    // The frame extents each kind of window gets, from the window manager's answer for the
+    // first of its kind, and then as the first of its kind that was looked at was framed; they
+    // are the same for all windows of a kind. The application object keeps them.
     // A kind of window: its flags, and whether its size is fixed (no resize handles then).
     using Kind = std::pair<int, bool>;
 

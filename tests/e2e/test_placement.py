@@ -19,18 +19,24 @@ class FrameLog(harness.BoxCounter):
     """Follows, from outside, every top-level window of the program as the screen shows it:
     `shown[window]` lists the rectangles (x, y, width, height) at which the child of the root
     (the frame, or the client where no window manager frames it) was mapped, and every
-    rectangle it took while mapped; `owner[window]` the client inside it."""
+    rectangle it took while mapped; `owner[window]` the client inside it. `asked` lists the
+    windows the window manager was asked the frame of (`_NET_REQUEST_FRAME_EXTENTS`, sent to
+    the root for its structure listeners), in order."""
 
     def __init__(self, program):
         self.rects = {}  # child of the root -> its latest rectangle
         self.mapped_now = set()
         self.shown = {}
         self.owner = {}
+        self.asked = []
+        self.request_frame_extents = program.session.atom("_NET_REQUEST_FRAME_EXTENTS")
         super().__init__(program)
 
     def _handle(self, event):
         root = self.root.id
-        if event.type == X.CreateNotify and event.parent.id == root:
+        if event.type == X.ClientMessage and event.client_type == self.request_frame_extents:
+            self.asked.append(event.window.id)
+        elif event.type == X.CreateNotify and event.parent.id == root:
             self.rects[event.window.id] = (event.x, event.y, event.width, event.height)
         elif event.type == X.ConfigureNotify and event.event.id == root:
             rect = (event.x, event.y, event.width, event.height)
@@ -179,6 +185,12 @@ class PlacementTest(harness.DisplayTestCase):
                     # A correction would come within moments of the last box.
                     time.sleep(0.5)
                 self.assert_shown_once_at_final_place(log, session, expected)
+                if manager:
+                    # The boxes are all of one kind: the first asks the window manager for its
+                    # frame, and the later ones take the answer kept from it.
+                    first_box = next(client for client, _ in log.places() if client != window)
+                    self.assertEqual([asked for asked in log.asked if asked != window],
+                                     [first_box], "boxes the window manager was asked about")
                 self.assertEqual(program.stderr(), "")
 
     def test_boxes_follow_a_window_manager_that_starts_or_ends_while_the_program_runs(self):
