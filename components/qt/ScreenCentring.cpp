@@ -149,9 +149,9 @@ private:
     // A window manager that keeps refusing a geometry is not fought.
     static constexpr int kMostCorrections = 3;
 
-    // The frame extents each kind of window gets, from the window manager's answer for the
-    // first of its kind, and then as the first of its kind that was looked at was framed; they
-    // are the same for all windows of a kind. The application object keeps them.
+    // The frame extents each kind of window gets: the window manager's answer for the first of
+    // its kind, replaced by the frame a window of that kind was found in once it stood right.
+    // They are the same for all windows of a kind. The application object keeps them.
     // A kind of window: its flags, and whether its size is fixed (no resize handles then).
     using Kind = std::pair<int, bool>;
 
