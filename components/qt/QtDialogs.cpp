@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QWindow>
 
 #include <utility>
@@ -102,6 +103,11 @@ QWidget* BlockedWindow()
     return nullptr;
 }
 
+// A title and a close box, nothing more: a minimised modal box would leave the window it blocks
+// with nothing on the screen to answer.
+constexpr Qt::WindowFlags kBoxFlags
+    = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 // A modal box centred on the screen (not on the main window), with its own German buttons so
 // that no translation of Qt's can change them.
 class Box {
@@ -109,10 +115,7 @@ public:
     Box(const Text& caption, const Text& text, QMessageBox::Icon icon)
     {
         box_.setWindowTitle(ToQString(caption));
-        // A title and a close box, nothing more: a minimised modal box would leave the window it
-        // blocks with nothing on the screen to answer.
-        box_.setWindowFlags(
-            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        box_.setWindowFlags(kBoxFlags);
         // Modality changes the window's flags as well (Qt drops the customising one), so it is
         // set before the kind of the box is taken.
         box_.setWindowModality(Qt::ApplicationModal);
@@ -173,6 +176,43 @@ private:
     CopyableMessageBox box_;
 };
 
+// The first box of a run would pay for what Qt loads only once: the icon theme, read through to
+// find the system's information icon, and a message box's code and fonts. They are loaded when
+// the user first moves the pointer over one of the program's windows or presses a key, while the
+// hand is still on its way to a button, so that the first box opens as quickly as the later ones.
+// A window that merely opens under a resting pointer does not count. The box built for this is
+// never shown and gets no native window.
+class BoxPreparation final : public QObject {
+public:
+    BoxPreparation() { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool approached = event->type() == QEvent::KeyPress
+            || (event->type() == QEvent::MouseMove && watched->isWindowType());
+        if (approached) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // After the event itself, whose hover highlight or key is handled first.
+            QTimer::singleShot(0, this, &BoxPreparation::Prepare);
+        }
+        return false;
+    }
+
+private:
+    static void Prepare()
+    {
+        CopyableMessageBox box;
+        box.setWindowFlags(kBoxFlags);
+        box.setIcon(QMessageBox::Information);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(QStringLiteral("OK"));
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.ensurePolished();
+        static_cast<void>(box.sizeHint());
+    }
+};
+
 class QtPresenter final : public MessagePresenter {
 public:
     void ShowMessage(const Text& caption, const Text& text) override
@@ -226,6 +266,8 @@ private:
         QPushButton* ok = box.Add(ButtonCaption(TMsgDlgBtn::mbOK), QMessageBox::AcceptRole);
         box.Exec(ok, ok);
     }
+
+    BoxPreparation preparation_;
 };
 
 } // namespace

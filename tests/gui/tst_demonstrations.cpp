@@ -80,6 +80,39 @@ private slots:
         form.reset();
     }
 
+    // First in this file: the preparation happens once a run, on the first move or key press.
+    // The pointer's first move over the window builds the first box ahead of the click; that box
+    // is neither shown nor left behind, and the click then shows its own.
+    void movingThePointerPreparesABoxAndShowsNone()
+    {
+        struct Recorder final : QObject {
+            int prepared = 0;
+            int shown = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (qobject_cast<QMessageBox*>(watched)) {
+                    prepared += event->type() == QEvent::Polish;
+                    shown += event->type() == QEvent::Show;
+                }
+                return false;
+            }
+        } recorder;
+        const qsizetype topLevels = QApplication::topLevelWidgets().size();
+        QApplication::instance()->installEventFilter(&recorder);
+        QTest::mouseMove(Child(window, "BitBtnInformation"));
+        QTest::qWait(50);
+        QApplication::instance()->removeEventFilter(&recorder);
+        QCOMPARE(recorder.shown, 0);
+        QVERIFY(recorder.prepared > 0);
+        QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);
+
+        BoxAnswerer answerer;
+        Click("BitBtnInformation");
+        answerer.Settle();
+        QCOMPARE(int(answerer.Seen().size()), 1);
+        QCOMPARE(answerer.Seen().front().icon, QMessageBox::Information);
+    }
+
     void buttonShowsItsBoxes_data()
     {
         QTest::addColumn<QString>("button");
