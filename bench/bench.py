@@ -272,6 +272,8 @@ class Bench:
                     continue
                 runs = table[name][measure]
                 values = [v for run in runs for v in run]
+                if not values:
+                    continue  # not measured in this run, such as the clicks with --rounds 0
                 median = statistics.median(values)
                 ratios = ["", ""]
                 for index, floor in enumerate(("floor_qt", "floor_fltk")):
