@@ -111,13 +111,22 @@ TEST(ParseDescription, ReadsEveryKindOfValueWithCrLfLinesAndComments)
     EXPECT_EQ(root.children[0].line, 12);
 }
 
+// `prefix` followed by `number`. Built by appending: GCC 12 warns wrongly (-Wrestrict) about a
+// literal added to a std::string at -O3.
+std::string Numbered(std::string_view prefix, int number)
+{
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
+
 // `depth` components, each inside the one before, one per line; component i (from 1) opens on
 // line i and is named "Pnl<i>".
 std::string Nested(int depth)
 {
     std::string text = "TForm1 Pnl1 {\n";
     for (int i = 2; i <= depth; ++i)
-        text += "TPanel Pnl" + std::to_string(i) + " {\n";
+        text += Numbered("TPanel Pnl", i) + " {\n";
     for (int i = 0; i < depth; ++i)
         text += "}\n";
     return text;
@@ -130,7 +139,7 @@ TEST(ParseDescription, TakesComponentsNestedUpToTheLimit)
     for (const ComponentNode* node = &root; !node->children.empty(); node = &node->children[0]) {
         ASSERT_EQ(node->children.size(), 1u);
         ++depth;
-        EXPECT_EQ(node->children[0].name, "Pnl" + std::to_string(depth));
+        EXPECT_EQ(node->children[0].name, Numbered("Pnl", depth));
         EXPECT_EQ(node->children[0].line, depth);
     }
     EXPECT_EQ(depth, comp::kMaxNesting);
@@ -148,8 +157,8 @@ TEST(ParseDescription, RefusesNestingBeyondTheLimitNamingTheLine)
             const std::string message = error.what();
             const int line = comp::kMaxNesting + 1;
             EXPECT_EQ(error.Line(), line) << message;
-            EXPECT_EQ(error.Word(), "Pnl" + std::to_string(line)) << message;
-            EXPECT_NE(message.find("TIEF, Zeile " + std::to_string(line) + ": "), std::string::npos)
+            EXPECT_EQ(error.Word(), Numbered("Pnl", line)) << message;
+            EXPECT_NE(message.find(Numbered("TIEF, Zeile ", line) + ": "), std::string::npos)
                 << message;
             EXPECT_NE(message.find("verschachtelt"), std::string::npos) << message;
         }
@@ -163,7 +172,7 @@ TEST(ParseDescription, ChecksManyPropertiesForDuplicates)
     constexpr int count = 50'000;
     std::string properties;
     for (int i = 0; i < count; ++i)
-        properties += "P" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+        properties += Numbered("P", i) + Numbered(" = ", i) + "\n";
     const std::string text
         = "TForm1 Form1 {\n" + properties + "TPanel Pnl {\n" + properties + "}\n";
 
@@ -173,7 +182,7 @@ TEST(ParseDescription, ChecksManyPropertiesForDuplicates)
     ASSERT_EQ(root.children[0].properties.size(), static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const PropertyNode& property = root.properties[static_cast<std::size_t>(i)];
-        ASSERT_EQ(property.name, "P" + std::to_string(i));
+        ASSERT_EQ(property.name, Numbered("P", i));
         ASSERT_EQ(property.value, comp::PropertyValue(static_cast<long long>(i)));
         ASSERT_EQ(property.line, 2 + i);
         ASSERT_EQ(root.children[0].properties[static_cast<std::size_t>(i)].line, 3 + count + i);
