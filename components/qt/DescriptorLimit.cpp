@@ -1,5 +1,7 @@
 #include "DescriptorLimit.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 
@@ -11,7 +13,9 @@ namespace {
 // session and accessibility buses, the icon cache; this leaves room for a desktop's input method
 // and the files a plugin opens while it loads.
 constexpr rlim_t kDescriptorsNeeded = 32;
-// Above this many, descriptors are taken to be free without looking at each.
+// Up to this many the soft limit is raised, and above it descriptors are taken to be free
+// without looking at each. Not beyond: select() takes no descriptor from 1024 on, and a child
+// that closes every descriptor up to the limit would wait for a very high one.
 constexpr rlim_t kCountedUpTo = 1024;
 
 } // namespace
@@ -21,9 +25,9 @@ bool RaiseDescriptorLimit() noexcept
     rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return true;
-    if (limit.rlim_cur < limit.rlim_max) {
+    if (const rlim_t wanted = std::min(limit.rlim_max, kCountedUpTo); limit.rlim_cur < wanted) {
         rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max;
+        raised.rlim_cur = wanted;
         if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
             limit = raised;
     }
