@@ -22,6 +22,16 @@ if(DEMO_SANITIZE)
     target_link_options(project_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Coverage for libFuzzer in every library of the project, so that a fuzz target (tests/fuzz)
+# learns which inputs reach new code; the target itself links libFuzzer's main. Clang only.
+option(DEMO_FUZZ "Build the fuzz targets (clang, libFuzzer) instead of the test suites" OFF)
+if(DEMO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "DEMO_FUZZ needs clang (libFuzzer); the fuzz preset chooses it.")
+    endif()
+    target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # The hardening Debian builds its packages with (dpkg-buildflags with hardening=+all): stack
 # protector, checked format strings, fortified library calls and a read-only, eagerly bound
 # relocation table. For the ELF programs only; on Windows the linker's defaults stand.

@@ -40,6 +40,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(debootstrap)
     # The format gate over the C++ sources.
     packages+=(clang-format)
+    # The description parser's fuzz target: clang with libFuzzer and the sanitizers' runtimes.
+    packages+=(clang libclang-rt-dev)
     # Qt's Wayland platform, which the program must try and leave quietly where no Wayland is,
     # and weston's headless compositor for the end-to-end tests on Wayland.
     packages+=(qt6-wayland weston)

@@ -5,8 +5,9 @@
 # unit tests, the in-process GUI tests on Qt's offscreen platform and the end-to-end tests,
 # which start their own virtual X displays — runs in the ordinary debug build (build/default)
 # and with AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize); then the Windows
-# program is cross-built (build/windows) and its unit and end-to-end tests run under Wine; last
-# the program for the browser is built with Emscripten (build/web) and its page tested in Chromium.
+# program is cross-built (build/windows) and its unit and end-to-end tests run under Wine; then
+# the program for the browser is built with Emscripten (build/web) and its page tested in Chromium;
+# last the description parser's fuzz target is built with clang and run for a minute (build/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -14,7 +15,7 @@ echo "=== format of the C++ sources ==="
 scripts/check-format.sh
 echo "=== the README's first command in a minimal Debian 12 root ==="
 scripts/check-fresh-build.sh
-for preset in default sanitize windows web; do
+for preset in default sanitize windows web fuzz; do
     echo "=== ${preset} build ==="
     cmake --preset "${preset}" -DDEMO_WARNINGS_AS_ERRORS=ON
     cmake --build --preset "${preset}"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <unordered_set>
 
 namespace comp {
 
@@ -70,6 +71,9 @@ public:
             Fail(problem);
         last_ = line_.substr(pos_++, 1);
     }
+    // The word read last, as a view into the description's text.
+    std::string_view LastWord() const { return last_; }
+
     void ExpectEnd()
     {
         if (!AtEnd())
@@ -178,6 +182,8 @@ private:
 ComponentNode ParseDescription(std::string_view text, std::string_view source)
 {
     std::vector<ComponentNode> open; // the components whose "}" is still to come
+    // The property names of each open component, viewed in `text`, which outlives the parse.
+    std::vector<std::unordered_set<std::string_view>> names;
     std::optional<ComponentNode> root;
     int number = 0;
     for (std::size_t start = 0; start < text.size() || number == 0;) {
@@ -198,6 +204,7 @@ ComponentNode ParseDescription(std::string_view text, std::string_view source)
                 reader.Fail("keine Komponente offen für");
             ComponentNode done = std::move(open.back());
             open.pop_back();
+            names.pop_back();
             if (open.empty())
                 root = std::move(done);
             else
@@ -208,15 +215,14 @@ ComponentNode ParseDescription(std::string_view text, std::string_view source)
             reader.Fail("nach dem Ende der Beschreibung steht noch");
         const std::string first = reader.Name(true);
         if (reader.Peek('=')) {
+            const std::string_view name = reader.LastWord();
             reader.Expect('=', "");
             if (open.empty())
                 throw LoadError(source, number, first, "Eigenschaft außerhalb einer Komponente:");
             PropertyNode property { first, reader.Value(), number };
             reader.ExpectEnd();
-            for (const PropertyNode& earlier : open.back().properties) {
-                if (earlier.name == first)
-                    throw LoadError(source, number, first, "Eigenschaft doppelt gesetzt:");
-            }
+            if (!names.back().insert(name).second)
+                throw LoadError(source, number, first, "Eigenschaft doppelt gesetzt:");
             open.back().properties.push_back(std::move(property));
             continue;
         }
@@ -225,7 +231,11 @@ ComponentNode ParseDescription(std::string_view text, std::string_view source)
         ComponentNode component { first, reader.Name(), number, {}, {} };
         reader.Expect('{', "\"{\" erwartet statt");
         reader.ExpectEnd();
+        if (open.size() == static_cast<std::size_t>(kMaxNesting))
+            throw LoadError(source, number, component.name,
+                "mehr als " + std::to_string(kMaxNesting) + " Ebenen verschachtelt:");
         open.push_back(std::move(component));
+        names.emplace_back();
     }
     if (!open.empty())
         throw LoadError(source, number, open.back().name, "\"}\" fehlt für");

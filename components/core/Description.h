@@ -57,6 +57,11 @@ struct ComponentNode {
     std::vector<ComponentNode> children;
 };
 
+// How deep components may stand inside each other, the top-level one counted as the first.
+// A deeper description is refused: every walk over the tree, its freeing included, recurses
+// once per level, and the stack must hold that for any description given.
+inline constexpr int kMaxNesting = 64;
+
 // Parses a description holding exactly one top-level component. `source` names the
 // description in error messages.
 ComponentNode ParseDescription(std::string_view text, std::string_view source);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "QtSupport.h"
 #include "ScreenCentring.h"
+#include "TypedAhead.h"
 #include "X11Frame.h"
 
 #include <QApplication>
@@ -164,6 +165,11 @@ public:
         box_.setDefaultButton(defaultButton);
         box_.setEscapeButton(escape);
         const QPointer<QWidget> blocked = BlockedWindow();
+        // Before the box goes: a key typed right after the answer is for the window.
+        QObject::connect(&box_, &QMessageBox::buttonClicked, &box_, [this, blocked] {
+            if (blocked)
+                HandKeysOn(box_, *blocked);
+        });
         box_.exec();
         // The keyboard goes back to the window the box blocked, as it went from there to the
         // box; without a window manager nobody else would give it back.

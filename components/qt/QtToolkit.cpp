@@ -1,5 +1,6 @@
 // The toolkit on Qt: starting Qt, its event loop, and the application icon.
 #include "QtToolkit.h"
+#include "DescriptorLimit.h"
 #include "QtSupport.h"
 #include "SessionBus.h"
 #include "StandardStreams.h"
@@ -25,17 +26,22 @@ std::filesystem::path RunningExecutable()
     return error ? std::filesystem::path {} : path;
 }
 
+// The program's one line where it cannot draw, and exit code 1.
+[[noreturn]] void ExitWithoutDisplay() noexcept
+{
+    StderrMuted::WriteToRealStderr(RunningExecutable().filename().string()
+        + ": Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
+    std::_Exit(1);
+}
+
 // Installed while Qt starts, with stderr muted (see StderrMuted). When no platform can start, Qt
 // reports a fatal error and would abort the process; this ends it with one clear line and exit
 // code 1 instead. Qt's other messages meanwhile are about the tries that led to the platform
 // that started, or to none, and are left out like the libraries' own.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&)
 {
-    if (type != QtFatalMsg)
-        return;
-    StderrMuted::WriteToRealStderr(RunningExecutable().filename().string()
-        + ": Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
-    std::_Exit(1);
+    if (type == QtFatalMsg)
+        ExitWithoutDisplay();
 }
 
 class QtToolkit final : public Toolkit {
@@ -54,6 +60,9 @@ public:
         programName_ = programName;
         argv_[0] = programName_.data();
         OpenClosedStandardStreams();
+        // Too few descriptors make Qt crash or hang, later and far from the cause.
+        if (!RaiseDescriptorLimit())
+            ExitWithoutDisplay();
         {
             const StderrMuted muted;
             // Still with one thread, and silent where the display turns the program away.

@@ -111,6 +111,95 @@ TEST(ParseDescription, ReadsEveryKindOfValueWithCrLfLinesAndComments)
     EXPECT_EQ(root.children[0].line, 12);
 }
 
+// `prefix` followed by `number`. Built by appending: GCC 12 warns wrongly (-Wrestrict) about a
+// literal added to a std::string at -O3.
+std::string Numbered(std::string_view prefix, int number)
+{
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
+
+// `depth` components, each inside the one before, one per line; component i (from 1) opens on
+// line i and is named "Pnl<i>".
+std::string Nested(int depth)
+{
+    std::string text = "TForm1 Pnl1 {\n";
+    for (int i = 2; i <= depth; ++i)
+        text += Numbered("TPanel Pnl", i) + " {\n";
+    for (int i = 0; i < depth; ++i)
+        text += "}\n";
+    return text;
+}
+
+TEST(ParseDescription, TakesComponentsNestedUpToTheLimit)
+{
+    const ComponentNode root = comp::ParseDescription(Nested(comp::kMaxNesting), "TIEF");
+    int depth = 1;
+    for (const ComponentNode* node = &root; !node->children.empty(); node = &node->children[0]) {
+        ASSERT_EQ(node->children.size(), 1u);
+        ++depth;
+        EXPECT_EQ(node->children[0].name, Numbered("Pnl", depth));
+        EXPECT_EQ(node->children[0].line, depth);
+    }
+    EXPECT_EQ(depth, comp::kMaxNesting);
+}
+
+// One level too deep, and deep enough that a tree built that far would exhaust the stack when
+// freed: both refused at the first component beyond the limit.
+TEST(ParseDescription, RefusesNestingBeyondTheLimitNamingTheLine)
+{
+    for (const int depth : { comp::kMaxNesting + 1, 200'000 }) {
+        try {
+            static_cast<void>(comp::ParseDescription(Nested(depth), "TIEF"));
+            ADD_FAILURE() << depth << " levels: no LoadError";
+        } catch (const comp::LoadError& error) {
+            const std::string message = error.what();
+            const int line = comp::kMaxNesting + 1;
+            EXPECT_EQ(error.Line(), line) << message;
+            EXPECT_EQ(error.Word(), Numbered("Pnl", line)) << message;
+            EXPECT_NE(message.find(Numbered("TIEF, Zeile ", line) + ": "), std::string::npos)
+                << message;
+            EXPECT_NE(message.find("verschachtelt"), std::string::npos) << message;
+        }
+    }
+}
+
+// Many properties in one component: every one kept in order on its line, the same names in a
+// child are no duplicates, and a name repeated after the child is one, however far back.
+TEST(ParseDescription, ChecksManyPropertiesForDuplicates)
+{
+    constexpr int count = 50'000;
+    std::string properties;
+    for (int i = 0; i < count; ++i)
+        properties += Numbered("P", i) + Numbered(" = ", i) + "\n";
+    const std::string text
+        = "TForm1 Form1 {\n" + properties + "TPanel Pnl {\n" + properties + "}\n";
+
+    const ComponentNode root = comp::ParseDescription(text + "}\n", "VIELE");
+    ASSERT_EQ(root.properties.size(), static_cast<std::size_t>(count));
+    ASSERT_EQ(root.children.size(), 1u);
+    ASSERT_EQ(root.children[0].properties.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const PropertyNode& property = root.properties[static_cast<std::size_t>(i)];
+        ASSERT_EQ(property.name, Numbered("P", i));
+        ASSERT_EQ(property.value, comp::PropertyValue(static_cast<long long>(i)));
+        ASSERT_EQ(property.line, 2 + i);
+        ASSERT_EQ(root.children[0].properties[static_cast<std::size_t>(i)].line, 3 + count + i);
+    }
+
+    const int repeated = 3 + 2 * count + 1;
+    for (const char* name : { "P0", "P24999", "P49999" }) {
+        try {
+            static_cast<void>(comp::ParseDescription(text + name + " = 1\n}\n", "VIELE"));
+            ADD_FAILURE() << name << ": no LoadError";
+        } catch (const comp::LoadError& error) {
+            EXPECT_EQ(error.Line(), repeated) << error.what();
+            EXPECT_EQ(error.Word(), name) << error.what();
+        }
+    }
+}
+
 struct Broken {
     const char* name;
     const char* text;

@@ -1,0 +1,57 @@
+"""A key typed right after the key that answers the last box of a round is not lost: once the
+box is gone it goes to the main window, as a quick typist expects."""
+
+import harness
+from harness import facts
+
+setUpModule, tearDownModule = harness.display_fixture()
+
+# How long after the answering key the next one is typed, in seconds: at once, and at the
+# pace of xdotool's typing.
+DELAYS = (0.0, harness.xsession.KEY_DELAY)
+TEXT_OF_SECOND_BUTTON = facts.BOXES_OF[facts.TAB_ORDER[1]][0].text
+
+
+class TypedAheadTest(harness.DisplayTestCase):
+
+    def open_information(self, program, boxes):
+        self.session.key("alt+i")
+        box = boxes.wait(what="Alt+I")
+        self.assertEqual(self.session.window_name(box), facts.INFORMATION.caption)
+        return box
+
+    def test_a_mnemonic_typed_ahead_opens_its_box(self):
+        for delay in DELAYS:
+            with self.subTest(delay=delay):
+                program = self.start_shown(name=f"mnemonic {delay}")
+                boxes = harness.Boxes(self, program)
+                box = self.open_information(program, boxes)
+                self.session.key("Return", "alt+i", delay=delay)
+                self.assertTrue(boxes.gone(box), "Enter did not answer the box")
+                again = boxes.wait(what="Alt+I typed right after Enter")
+                self.assertEqual(self.session.window_name(again), facts.INFORMATION.caption)
+                boxes.answer(again, "Escape")
+                boxes.assert_none_opens()
+                program.kill()
+
+    def test_a_tab_typed_ahead_moves_the_focus(self):
+        for delay in DELAYS:
+            with self.subTest(delay=delay):
+                program = self.start_shown(name=f"tab {delay}")
+                boxes = harness.Boxes(self, program)
+                box = self.open_information(program, boxes)
+                self.session.key("Return", "Tab", delay=delay)
+                self.assertTrue(boxes.gone(box), "Enter did not answer the box")
+                # The focus stood on the first button of the tab order; after the Tab, Space
+                # presses the second.
+                harness.wait_until(
+                    lambda: self.session.focused_window() == program.main_window, timeout=3)
+                self.session.key("space")
+                first = boxes.wait(what="Space after the typed-ahead Tab")
+                self.assertEqual(boxes.copied(first)[1], TEXT_OF_SECOND_BUTTON,
+                                 "Space pressed another button than the second of the tab order")
+                program.kill()
+
+
+if __name__ == "__main__":
+    harness.main()
