@@ -249,7 +249,8 @@ TEST_F(Win32Look, AnotherMonitorsResolutionScalesTheWindowAnew)
     ExpectEveryCaptionWhole(scale);
 }
 
-// A caption that breaks into lines shows them all, within the button's height.
+// A caption that breaks into lines shows them all, within the button's height, and breaks only
+// where it must.
 TEST_F(Win32Look, WordWrappedCaptionsShowEveryLine)
 {
     for (const comp::TControl* control : Controls()) {
@@ -278,9 +279,9 @@ TEST_F(Win32Look, WordWrappedCaptionsShowEveryLine)
         // Each line has its brackets, semicolons or descenders: the ink of a whole line.
         for (const auto& [top, bottom] : lines)
             EXPECT_GE(bottom - top + 1, metrics.tmAscent * 2 / 3) << "a line cut at " << top;
-        if (button == Form1->BtnSummeAusDrei3 || button == Form1->BtnSummeAusDrei1) {
-            EXPECT_EQ(lines.size(), 2u);
-        }
+        // The two long captions of chapter 2 take two lines, the others one.
+        const bool wraps = button == Form1->BtnSummeAusDrei3 || button == Form1->BtnSummeAusDrei1;
+        EXPECT_EQ(lines.size(), wraps ? 2u : 1u);
     }
 }
 
