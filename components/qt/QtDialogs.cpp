@@ -131,11 +131,10 @@ public:
             iconLabel->setAccessibleName(IconName(icon));
         box_.setTextFormat(Qt::PlainText);
         box_.setText(ToQString(text));
-        // A child of the window it blocks, so that the compositor keeps it above that window. On
-        // X11 Qt makes a box transient for all of the program's windows, its group, which window
-        // managers keep it above already; a parent of its own there lets openbox move the main
-        // window when it is clicked just as the box opens.
-        if (QWidget* blocked = BlockedWindow(); blocked && IsWaylandClient()) {
+        // A dialog of the window it blocks: the window manager or compositor keeps it above
+        // that window, and minimising either minimises both (left to Qt, an X11 box would be
+        // transient for the program's hidden group leader, and minimised alone).
+        if (QWidget* blocked = BlockedWindow()) {
             static_cast<void>(box_.winId()); // makes the box's native window now
             box_.windowHandle()->setTransientParent(blocked->windowHandle());
         }

@@ -316,6 +316,9 @@ public:
         // A program that is started has the keyboard, also on a display without a window
         // manager, where nobody else would give it.
         widget_.activateWindow();
+        // The focus is shown from the start, as on the other desktops: Qt's styles draw the
+        // focus frame only once the focus has moved by keyboard (showing a window forgets that).
+        widget_.setAttribute(Qt::WA_KeyboardFocusChange);
     }
     void Close() override { widget_.close(); }
 

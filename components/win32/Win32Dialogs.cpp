@@ -213,9 +213,14 @@ void WidenForCaption(HWND box)
     const int shift = (needed - width) / 2;
     SetWindowPos(box, nullptr, outer.left - shift, outer.top, needed, outer.bottom - outer.top,
         SWP_NOZORDER | SWP_NOACTIVATE);
-    // Icon and text keep their place at the left; the row of buttons goes to the bottom right,
-    // as Windows' own boxes (and the Qt part's) have it, as far from the right edge as the
-    // system put it from the left.
+}
+
+// Puts the row of buttons at the bottom right, as Windows' own boxes (and the Qt part's) have
+// it, as far from the right edge as the system put it from the bottom; icon and text keep their
+// place at the left. Wine centres the row, so without this a box widened for its caption and
+// one as wide as its text would have their OK in different places.
+void PlaceButtonsBottomRight(HWND box)
+{
     RECT client;
     GetClientRect(box, &client);
     RECT buttons { client.right, 0, 0, 0 };
@@ -231,18 +236,22 @@ void WidenForCaption(HWND box)
         if (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) {
             buttons.left = std::min(buttons.left, place.left);
             buttons.right = std::max(buttons.right, place.right);
+            buttons.bottom = std::max(buttons.bottom, place.bottom);
         }
     }
-    const int buttonShift = client.right - buttons.left - buttons.right;
+    if (buttons.right <= buttons.left)
+        return;
+    const int margin = std::max<int>(client.bottom - buttons.bottom, 0);
+    const int buttonShift = client.right - margin - buttons.right;
     for (const auto& [button, place] : placed) {
         SetWindowPos(button, nullptr, place.left + buttonShift, place.top, 0, 0,
             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
-// A hook after each message by which a box is widened for its caption once the system has laid
-// it out, before it shows.
-LRESULT CALLBACK WidenBoxForCaption(int code, WPARAM wParam, LPARAM lParam) noexcept
+// A hook after each message by which a box is widened for its caption and its buttons placed
+// once the system has laid it out, before it shows.
+LRESULT CALLBACK LayOutBox(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
     if (code == HC_ACTION && message.message == WM_INITDIALOG) {
@@ -251,8 +260,9 @@ LRESULT CALLBACK WidenBoxForCaption(int code, WPARAM wParam, LPARAM lParam) noex
         if (std::wstring_view(className) == L"#32770") {
             try {
                 WidenForCaption(message.hwnd);
+                PlaceButtonsBottomRight(message.hwnd);
             } catch (const std::exception&) {
-                // The box keeps the system's size.
+                // The box keeps the system's size and layout.
             }
         }
     }
@@ -265,7 +275,7 @@ int Box(const Text& caption, const Text& text, UINT type)
     HWND active = GetActiveWindow();
     HWND owner = active && IsForm(active) ? active : nullptr;
     const ThreadHook copying(WH_MSGFILTER, CopyOnCtrlC);
-    const ThreadHook widening(WH_CALLWNDPROCRET, WidenBoxForCaption);
+    const ThreadHook widening(WH_CALLWNDPROCRET, LayOutBox);
     return MessageBoxW(owner, ToWide(text).c_str(), ToWide(caption).c_str(), type | MB_TASKMODAL);
 }
 

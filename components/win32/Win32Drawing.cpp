@@ -170,8 +170,21 @@ void DrawWrappedCaption(const DRAWITEMSTRUCT& item, const NativeControl& control
     RECT room = bevel;
     InflateRect(&room, -kCaptionMargin, -kCaptionMargin);
     const UINT flags = DT_WORDBREAK | DT_CENTER | PrefixFlag(item);
-    RECT measured = room;
-    const int height = DrawTextW(dc, control.caption.c_str(), -1, &measured, flags | DT_CALCRECT);
+    const auto measure = [&](RECT within) {
+        return DrawTextW(dc, control.caption.c_str(), -1, &within, flags | DT_CALCRECT);
+    };
+    int height = measure(room);
+    // Glyphs do not grow exactly as the resolution does (at 120 dpi an 8-point line is wider
+    // than its button grew): where the lines would not fit the margin's room, the margin
+    // across gives way, down to a pixel from the bevel, before a line breaks once more.
+    if (height > room.bottom - room.top) {
+        RECT wider = room;
+        InflateRect(&wider, kCaptionMargin - 1, 0);
+        if (const int widerHeight = measure(wider); widerHeight < height) {
+            room = wider;
+            height = widerHeight;
+        }
+    }
     const int top = room.top + (room.bottom - room.top - height) / 2 + shift;
     RECT text { room.left + shift, top, room.right + shift, top + height };
     DrawTextW(dc, control.caption.c_str(), -1, &text, flags);

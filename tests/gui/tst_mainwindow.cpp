@@ -213,6 +213,23 @@ private slots:
             QApplication::focusWidget()->objectName(), QString::fromLatin1(facts::kTabSequence[0]));
     }
 
+    // The first button is drawn with its focus frame from the start, before any key is pressed:
+    // as it is drawn once Tab has gone round to it, and unlike it drawn without the focus.
+    void focusFrameShowsOnTheFirstButtonFromTheStart()
+    {
+        QWidget* first = Child(window, facts::kTabSequence[0]);
+        QCOMPARE(QApplication::focusWidget(), first);
+        const QImage atStart = first->grab().toImage();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(!first->hasFocus());
+        const QImage withoutFocus = first->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(first->hasFocus());
+        const QImage afterTab = first->grab().toImage();
+        QVERIFY2(afterTab != withoutFocus, "the style draws a focus frame at all");
+        QVERIFY2(atStart == afterTab, "drawn at the start as with the focus frame");
+    }
+
     void resizingMovesNothing()
     {
         std::vector<QRect> before;

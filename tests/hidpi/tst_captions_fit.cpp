@@ -141,6 +141,22 @@ Ink InkOf(const QImage& with, const QImage& without)
     return ink;
 }
 
+// How many lines of text differ between the two pictures: runs of rows with ink, apart by at
+// least one row without.
+int InkLines(const QImage& with, const QImage& without)
+{
+    int lines = 0;
+    bool previous = false;
+    for (int y = 0; y < with.height() && with.size() == without.size(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < with.width() && !inked; ++x)
+            inked = with.pixel(x, y) != without.pixel(x, y);
+        lines += inked && !previous;
+        previous = inked;
+    }
+    return lines;
+}
+
 // The caption's ink where nothing cuts it: drawn as the control draws it, but onto a canvas with
 // room to spare and without clipping; in device pixels relative to the caption's room.
 QRect UnclippedInk(const QWidget& widget, const Caption& caption)
@@ -414,6 +430,24 @@ private slots:
         QStringList problems;
         for (const Control& control : controls)
             problems << Misfits(*control.widget, CaptionOf(control));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // The two long captions of chapter 2 break into two lines, at every scale; the other buttons
+    // that may wrap show theirs on one. Counted from the drawn ink: rows of it, one run a line.
+    void wrappingCaptionsTakeTwoLines()
+    {
+        QStringList problems;
+        for (const Control& control : controls) {
+            const auto* button = dynamic_cast<const comp::TButton*>(control.component);
+            if (!button || !button->WordWrap)
+                continue;
+            const bool wraps = button == form->BtnSummeAusDrei1 || button == form->BtnSummeAusDrei3;
+            const int lines = InkLines(Grab(*control.widget), GrabWithoutText(*control.widget));
+            if (lines != (wraps ? 2 : 1))
+                problems << control.widget->objectName()
+                        + QStringLiteral(": %1 lines at scale %2").arg(lines).arg(ExpectedScale());
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 

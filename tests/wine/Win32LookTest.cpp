@@ -4,6 +4,7 @@
 // boxes wide enough for their caption, and the program's declared DPI awareness.
 #include "Dialogs.h"
 #include "Glyphs.h"
+#include "TForm1.h"
 #include "Win32TestSupport.h"
 #include "WindowFacts.h"
 
@@ -249,7 +250,8 @@ TEST_F(Win32Look, AnotherMonitorsResolutionScalesTheWindowAnew)
     ExpectEveryCaptionWhole(scale);
 }
 
-// A caption that breaks into lines shows them all, within the button's height.
+// A caption that breaks into lines shows them all, within the button's height, and breaks only
+// where it must.
 TEST_F(Win32Look, WordWrappedCaptionsShowEveryLine)
 {
     for (const comp::TControl* control : Controls()) {
@@ -278,9 +280,9 @@ TEST_F(Win32Look, WordWrappedCaptionsShowEveryLine)
         // Each line has its brackets, semicolons or descenders: the ink of a whole line.
         for (const auto& [top, bottom] : lines)
             EXPECT_GE(bottom - top + 1, metrics.tmAscent * 2 / 3) << "a line cut at " << top;
-        if (button == Form1->BtnSummeAusDrei3 || button == Form1->BtnSummeAusDrei1) {
-            EXPECT_EQ(lines.size(), 2u);
-        }
+        // The two long captions of chapter 2 take two lines, the others one.
+        const bool wraps = button == Form1->BtnSummeAusDrei3 || button == Form1->BtnSummeAusDrei1;
+        EXPECT_EQ(lines.size(), wraps ? 2u : 1u);
     }
 }
 
@@ -336,6 +338,28 @@ TEST_F(Win32Look, BoxesAreWideEnoughForTheirCaption)
     EXPECT_LE(box.client.bottom - button.bottom, 30 * Scale());
     EXPECT_GE(box.textPlace.left, 0);
     EXPECT_LE(box.textPlace.right, box.client.right);
+}
+
+// The message box and the information dialog have their OK button at the same place: at the
+// bottom right, as far from the right and bottom edges in both.
+TEST_F(Win32Look, OkSitsAtTheBottomRightOfEveryBoxAlike)
+{
+    const BoxAnswerer answerer(form_, IDOK);
+    comp::ShowMessage("17");
+    Form1->BitBtnInformationClick(Form1);
+    ASSERT_EQ(answerer.Seen().size(), 2u);
+    std::vector<std::pair<LONG, LONG>> margins;
+    for (const BoxSeen& box : answerer.Seen()) {
+        SCOPED_TRACE(&box == &answerer.Seen().front() ? "message box" : "information dialog");
+        ASSERT_EQ(box.buttonPlaces.size(), 1u);
+        const RECT& button = box.buttonPlaces.front();
+        EXPECT_GT(button.left, box.client.right / 2) << "in the right half";
+        EXPECT_GE(box.client.right - button.right, 0);
+        EXPECT_LE(box.client.right - button.right, 30 * Scale());
+        margins.emplace_back(box.client.right - button.right, box.client.bottom - button.bottom);
+    }
+    EXPECT_NEAR(margins[0].first, margins[1].first, 1) << "as far from the right edge";
+    EXPECT_NEAR(margins[0].second, margins[1].second, 1) << "as far from the bottom edge";
 }
 
 // The program tells Windows that it scales itself on every monitor, so that Windows does not

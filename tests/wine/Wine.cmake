@@ -43,9 +43,9 @@ add_test(NAME win32_window
 set_tests_properties(win32_window PROPERTIES TIMEOUT 180 LABELS "wine;win32"
     ENVIRONMENT "DEMO_PROGRAM_EXE=$<TARGET_FILE:Demoprogramm>")
 
-# What the user sees, again with Wine's screen at 150 % and 200 %, on a screen as large as
-# such resolutions come with, which holds the window at twice its size.
-foreach(dpi 144 192)
+# What the user sees, again with Wine's screen at every other scale a user sets (125 % to 200 %),
+# on a screen as large as such resolutions come with, which holds the window at twice its size.
+foreach(dpi 120 144 168 192)
     add_test(NAME win32_look_${dpi}dpi
         COMMAND "${CMAKE_CURRENT_LIST_DIR}/with-wine-prefix.sh"
             "${CMAKE_CURRENT_LIST_DIR}/with-logpixels.sh" ${dpi}
