@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""Makes every download of a release into one folder, from the sources as they are:
+
+    make_dist.py --source SRC --work WORK --out OUT --version 1.0 --vendor NAME [--jobs N]
+
+OUT receives the Debian package and its debug symbols (dpkg-buildpackage on a copy of the
+sources), the Windows installer (wixl) and zip, the web folder as a zip, the single-file page,
+and SHA256SUMS over them. The same commit gives the same bytes in any folder: every time stamp
+written is SOURCE_DATE_EPOCH, by default the time of the last commit, and every id an installer
+needs is derived from the version and the commit.
+"""
+
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import uuid
+import zipfile
+from xml.sax.saxutils import escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The names the installer's ids are derived from; the upgrade code stays the same across
+# versions, so that Windows sees every version as the same program.
+ID_NAMESPACE = uuid.uuid5(uuid.NAMESPACE_URL, "https://example.org/demoprogramm")
+# The pictures of the installer's and the shortcut's icon: drawn for their size, or the
+# program's own 32 x 32 picture enlarged by a whole number.
+ICON_SIZES = ["16=packaging/icons/MAINICON_16.xpm", "24=packaging/icons/MAINICON_24.xpm", "32",
+              "48=packaging/icons/MAINICON_48.xpm", "256"]
+# The libraries linked into the Windows program, whose notices travel with it: the MinGW-w64
+# runtime with its thread library (winpthreads), and GCC's runtime (libgcc, libstdc++).
+WINDOWS_NOTICES = {
+    "mingw-w64-runtime.txt": "/usr/share/doc/mingw-w64-x86-64-dev/copyright",
+    "gcc-runtime.txt": "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright",
+}
+FONT_NOTICE = "/usr/share/doc/fonts-liberation2/copyright"
+
+
+def log(text):
+    print(f"-- dist: {text}", flush=True)
+
+
+def run(command, **kwargs):
+    log(" ".join(str(part) for part in command))
+    subprocess.run(command, check=True, **kwargs)
+
+
+def source_date_epoch(source):
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    result = subprocess.run(["git", "-C", source, "log", "-1", "--format=%ct"],
+                            capture_output=True, text=True)
+    if result.returncode != 0 or not result.stdout.strip():
+        sys.exit("make_dist.py: no git history to date the release; set SOURCE_DATE_EPOCH")
+    return int(result.stdout.strip())
+
+
+def commit_id(source):
+    result = subprocess.run(["git", "-C", source, "rev-parse", "HEAD"], capture_output=True,
+                            text=True)
+    return result.stdout.strip() if result.returncode == 0 else "no-commit"
+
+
+def tracked_files(source):
+    """The files git keeps or would keep, as they are in the working tree; without git, all
+    but build/."""
+    result = subprocess.run(["git", "-C", source, "ls-files", "-z", "--cached", "--others",
+                             "--exclude-standard"], capture_output=True)
+    if result.returncode == 0:
+        names = [name for name in result.stdout.decode().split("\0") if name]
+        return sorted(name for name in names if os.path.isfile(os.path.join(source, name)))
+    found = []
+    for folder, dirs, files in os.walk(source):
+        dirs[:] = sorted(d for d in dirs if not (folder == source and d in ("build", ".git")))
+        found += [os.path.relpath(os.path.join(folder, f), source) for f in files]
+    return sorted(found)
+
+
+def copy_tree(source, target, epoch):
+    if os.path.exists(target):
+        shutil.rmtree(target)
+    for name in tracked_files(source):
+        os.makedirs(os.path.join(target, os.path.dirname(name)), exist_ok=True)
+        shutil.copy2(os.path.join(source, name), os.path.join(target, name))
+        os.utime(os.path.join(target, name), (epoch, epoch))
+
+
+def cmake_build(source, build, toolchain, jobs, env, extra=()):
+    # The build folder's path stays out of what is compiled, so that any folder gives the same.
+    prefix_map = f"-ffile-prefix-map={source}=. -ffile-prefix-map={build}=build"
+    run(["cmake", "-S", source, "-B", build, "-G", "Ninja", f"--toolchain={toolchain}",
+         "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF", f"-DCMAKE_CXX_FLAGS={prefix_map}",
+         *extra], env=env)
+    run(["cmake", "--build", build, f"-j{jobs}"], env=env)
+
+
+def check_debian_documents(source, version):
+    """debian/changelog and debian/copyright say what CHANGELOG.md and LICENSE say."""
+    tool = os.path.join(source, "packaging", "release_docs.py")
+    with open(os.path.join(source, "debian", "control"), encoding="utf-8") as file:
+        maintainer = re.search(r"^Maintainer: (.+)$", file.read(), re.MULTILINE).group(1)
+    expected = subprocess.run([sys.executable, "-c", (
+        "import sys; sys.path.insert(0, sys.argv[1]); import release_docs as r; "
+        "sys.stdout.write(r.debian_changelog(r.read(sys.argv[2]), 'demoprogramm', sys.argv[3]))"),
+        os.path.dirname(tool), os.path.join(source, "CHANGELOG.md"), maintainer],
+        capture_output=True, text=True, check=True).stdout
+    with open(os.path.join(source, "debian", "changelog"), encoding="utf-8") as file:
+        if file.read() != expected:
+            sys.exit("make_dist.py: debian/changelog differs from what CHANGELOG.md gives "
+                     "(packaging/release_docs.py changelog)")
+    if not expected.startswith(f"demoprogramm ({version})"):
+        sys.exit(f"make_dist.py: the changelog's newest entry is not version {version}")
+
+
+def build_deb(source, work, out, version, epoch, jobs):
+    check_debian_documents(source, version)
+    tree = os.path.join(work, "deb", f"demoprogramm-{version}")
+    copy_tree(source, tree, epoch)
+    env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch), DEB_BUILD_OPTIONS=f"parallel={jobs}",
+               LC_ALL="C.UTF-8", TZ="UTC")
+    run(["dpkg-buildpackage", "-b", "-us", "-uc"], cwd=tree, env=env)
+    folder = os.path.dirname(tree)
+    made = sorted(name for name in os.listdir(folder) if name.endswith(".deb"))
+    for name in made:
+        shutil.copyfile(os.path.join(folder, name), os.path.join(out, name))
+    return made
+
+
+def zip_folder(entries, output, epoch):
+    """A zip with the given (name in the zip, file on disk) entries, in that order, every one
+    dated SOURCE_DATE_EPOCH (in UTC, as zip has no time zone) and with ordinary permissions."""
+    stamp = time.gmtime(max(epoch, 315532800))[:6]
+    with zipfile.ZipFile(output, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
+        for name, path in entries:
+            info = zipfile.ZipInfo(name, stamp)
+            info.create_system = 3
+            info.external_attr = 0o100644 << 16
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with open(path, "rb") as file:
+                archive.writestr(info, file.read(), compresslevel=9)
+
+
+def windows_notices():
+    entries = []
+    for name, copyright_file in WINDOWS_NOTICES.items():
+        if not os.path.isfile(copyright_file):
+            sys.exit(f"make_dist.py: {copyright_file} is missing (its Debian package is not installed)")
+        entries.append((name, copyright_file))
+    return entries
+
+
+def build_windows(source, work, jobs, epoch):
+    build = os.path.join(work, "windows")
+    cmake_build(source, build, os.path.join(source, "cmake", "mingw-w64.cmake"), jobs,
+                dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+    return os.path.join(build, "app", "Demoprogramm.exe")
+
+
+def build_web(source, work, jobs, epoch):
+    build = os.path.join(work, "web")
+    env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch), NODE_PATH="/usr/share/nodejs")
+    cmake_build(source, build, "/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake",
+                jobs, env)
+    return os.path.join(build, "site"), os.path.join(build, "single", "Demoprogramm.html")
+
+
+def msi_ids(version, commit):
+    def make(name):
+        return str(uuid.uuid5(ID_NAMESPACE, name)).upper()
+    return {
+        "upgrade": make("upgrade"),
+        # A new product code for each version, so that one version replaces the other.
+        "product": make(f"product {version}"),
+        # The package code names this very file: it follows the commit.
+        "package": make(f"package {version} {commit}"),
+        "program": make("component program"),
+        "shortcut": make("component shortcut"),
+    }
+
+
+def wxs(version, vendor, ids, files):
+    """The installer's description: a per-user installation into the user's own programs
+    folder (no administrator needed), a Start-menu shortcut, the licence beside the program,
+    and the entry among the installed programs with the program's icon."""
+    v = escape(vendor)
+    return f"""<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="{ids['product']}" Name="Demoprogramm" Language="1031" Codepage="1252"
+           Version="{version}.0" Manufacturer="{v}" UpgradeCode="{ids['upgrade']}">
+    <Package Id="{ids['package']}" InstallerVersion="500" Compressed="yes" InstallScope="perUser"
+             Languages="1031" SummaryCodepage="1252" Manufacturer="{v}"
+             Description="Demoprogramm {version}: Lernprogramm zu Prozeduren und Funktionen"/>
+    <Media Id="1" Cabinet="Demoprogramm.cab" EmbedCab="yes"/>
+    <Icon Id="Demoprogramm.ico" SourceFile="{escape(files['icon'])}"/>
+    <Property Id="ARPPRODUCTICON" Value="Demoprogramm.ico"/>
+    <Property Id="ARPNOMODIFY" Value="1"/>
+    <Property Id="ARPNOREPAIR" Value="1"/>
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="LocalAppDataFolder">
+        <Directory Id="UserPrograms" Name="Programs">
+          <Directory Id="INSTALLDIR" Name="Demoprogramm">
+            <Component Id="Program" Guid="{ids['program']}">
+              <File Id="DemoprogrammExe" Name="Demoprogramm.exe" Source="{escape(files['exe'])}"/>
+              <File Id="Licence" Name="LIZENZ.txt" Source="{escape(files['licence'])}"/>
+              <RegistryValue Root="HKCU" Key="Software\\Demoprogramm" Name="Programm"
+                             Type="integer" Value="1" KeyPath="yes"/>
+              <RemoveFolder Id="RemoveInstallDir" On="uninstall"/>
+            </Component>
+          </Directory>
+        </Directory>
+      </Directory>
+      <Directory Id="ProgramMenuFolder">
+        <Component Id="Shortcut" Guid="{ids['shortcut']}">
+          <Shortcut Id="StartMenuShortcut" Name="Demoprogramm" Target="[INSTALLDIR]Demoprogramm.exe"
+                    WorkingDirectory="INSTALLDIR" Icon="Demoprogramm.ico"
+                    Description="Lernprogramm zu Prozeduren und Funktionen"/>
+          <RegistryValue Root="HKCU" Key="Software\\Demoprogramm" Name="Verknuepfung"
+                         Type="integer" Value="1" KeyPath="yes"/>
+        </Component>
+      </Directory>
+    </Directory>
+    <Feature Id="Complete" Level="1">
+      <ComponentRef Id="Program"/>
+      <ComponentRef Id="Shortcut"/>
+    </Feature>
+  </Product>
+</Wix>
+"""
+
+
+def filetime(epoch):
+    return (epoch + 11644473600) * 10_000_000
+
+
+def fix_summary(msi, package_code, epoch):
+    """wixl writes the time of the build and a random package code into the summary
+    information; they become the release's date and the package code derived from the commit
+    (same lengths, so the stream is rewritten in place)."""
+    import olefile
+
+    name = "\x05SummaryInformation"
+    with olefile.OleFileIO(msi, write_mode=True) as ole:
+        data = bytearray(ole.openstream(name).read())
+        section = struct.unpack_from("<I", data, 44)[0]
+        count = struct.unpack_from("<I", data, section + 4)[0]
+        for index in range(count):
+            pid, offset = struct.unpack_from("<II", data, section + 8 + 8 * index)
+            at = section + offset
+            kind = struct.unpack_from("<I", data, at)[0]
+            if pid == 9 and kind == 30:  # the package code, "{...}" and a terminating zero
+                length = struct.unpack_from("<I", data, at + 4)[0]
+                value = ("{" + package_code + "}").encode("ascii") + b"\0"
+                if len(value) != length:
+                    sys.exit("make_dist.py: the MSI's package code has an unexpected length")
+                data[at + 8:at + 8 + length] = value
+            elif pid in (12, 13) and kind == 64:  # created, last saved
+                struct.pack_into("<Q", data, at + 4, filetime(epoch))
+        ole.write_stream(name, bytes(data))
+
+
+def build_msi(source, work, out_file, exe, version, vendor, epoch, commit):
+    folder = os.path.join(work, "msi")
+    os.makedirs(folder, exist_ok=True)
+    files = {"exe": os.path.join(folder, "Demoprogramm.exe"),
+             "licence": os.path.join(folder, "LIZENZ.txt"),
+             "icon": os.path.join(folder, "Demoprogramm.ico")}
+    shutil.copyfile(exe, files["exe"])
+    # Windows' editor wants the licence with CR LF line ends.
+    with open(os.path.join(source, "LICENSE"), encoding="utf-8") as file:
+        licence = file.read()
+    with open(files["licence"], "w", encoding="utf-8", newline="\r\n") as file:
+        file.write(licence)
+    run([sys.executable, os.path.join(source, "cmake", "icon_tool.py"), "ico-set",
+         os.path.join(source, "app", "MAINICON.xpm"), files["icon"],
+         *(size.replace("=", "=" + source + "/") for size in ICON_SIZES)])
+    # The cabinet inside the installer records each file's time.
+    for path in files.values():
+        os.utime(path, (epoch, epoch))
+    ids = msi_ids(version, commit)
+    description = os.path.join(folder, "Demoprogramm.wxs")
+    with open(description, "w", encoding="utf-8") as file:
+        file.write(wxs(version, vendor, ids,
+                       {key: os.path.basename(path) for key, path in files.items()}))
+    # wixl takes the files by names relative to where it runs.
+    run(["wixl", "--arch", "x64", "-o", out_file, os.path.basename(description)], cwd=folder)
+    fix_summary(out_file, ids["package"], epoch)
+    return files["licence"]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--vendor", required=True)
+    parser.add_argument("--jobs", type=int, default=6)
+    options = parser.parse_args()
+    source, work, out = (os.path.abspath(p) for p in (options.source, options.work, options.out))
+    version = options.version
+    epoch = source_date_epoch(source)
+    commit = commit_id(source)
+    log(f"SOURCE_DATE_EPOCH={epoch} ({time.strftime('%Y-%m-%d %H:%M:%S', time.gmtime(epoch))} UTC)")
+    if os.path.exists(out):
+        shutil.rmtree(out)
+    os.makedirs(out)
+    os.makedirs(work, exist_ok=True)
+    os.environ["SOURCE_DATE_EPOCH"] = str(epoch)
+
+    made = build_deb(source, work, out, version, epoch, options.jobs)
+
+    exe = build_windows(source, work, options.jobs, epoch)
+    msi = f"Demoprogramm-{version}-win64.msi"
+    licence = build_msi(source, work, os.path.join(out, msi), exe, version, options.vendor, epoch,
+                        commit)
+    windows_zip = f"Demoprogramm-{version}-win64.zip"
+    zip_folder([("Demoprogramm/Demoprogramm.exe", exe), ("Demoprogramm/LIZENZ.txt", licence)]
+               + [("Demoprogramm/Hinweise/" + name, path) for name, path in windows_notices()],
+               os.path.join(out, windows_zip), epoch)
+
+    site, single = build_web(source, work, options.jobs, epoch)
+    entries = []
+    for folder, dirs, files in os.walk(site):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            entries.append(("Demoprogramm/" + os.path.relpath(path, site), path))
+    entries += [("Demoprogramm/LIZENZ.txt", licence),
+                ("Demoprogramm/fonts/LIZENZ-Schriften.txt", FONT_NOTICE)]
+    web_zip = f"Demoprogramm-{version}-web.zip"
+    zip_folder(sorted(entries), os.path.join(out, web_zip), epoch)
+    shutil.copyfile(single, os.path.join(out, "Demoprogramm.html"))
+
+    names = sorted(made + [msi, windows_zip, web_zip, "Demoprogramm.html"])
+    with open(os.path.join(out, "SHA256SUMS"), "w", encoding="utf-8") as sums:
+        for name in names:
+            with open(os.path.join(out, name), "rb") as file:
+                sums.write(f"{hashlib.sha256(file.read()).hexdigest()}  {name}\n")
+    for name in names + ["SHA256SUMS"]:
+        os.utime(os.path.join(out, name), (epoch, epoch))
+        log(f"{os.path.getsize(os.path.join(out, name)):>9} bytes  {name}")
+
+
+if __name__ == "__main__":
+    main()
