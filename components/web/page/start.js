@@ -24,6 +24,7 @@
     // from disk, where the browser fetches nothing.
     function refuse(text) {
         program.state = "refused";
+        ended.hidden = true;
         notice.textContent = text;
         notice.hidden = false;
     }
@@ -67,6 +68,8 @@
     });
 
     function end(text, exitCode) {
+        if (program.state === "refused")
+            return;
         program.state = "ended";
         program.exitCode = exitCode;
         root.dataset.exitCode = exitCode === null ? "" : String(exitCode);
