@@ -2,6 +2,7 @@
 """Makes every download of a release into one folder, from the sources as they are:
 
     make_dist.py --source SRC --work WORK --out OUT --version 1.0 --vendor NAME [--jobs N]
+                 [--commit ID]
 
 OUT receives the Debian package and its debug symbols (dpkg-buildpackage on a copy of the
 sources), the Windows installer (wixl) and zip, the web folder as a zip, the single-file page,
@@ -299,11 +300,12 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--vendor", required=True)
     parser.add_argument("--jobs", type=int, default=6)
+    parser.add_argument("--commit", help="the commit the sources are of (by default git's HEAD)")
     options = parser.parse_args()
     source, work, out = (os.path.abspath(p) for p in (options.source, options.work, options.out))
     version = options.version
     epoch = source_date_epoch(source)
-    commit = commit_id(source)
+    commit = options.commit or commit_id(source)
     log(f"SOURCE_DATE_EPOCH={epoch} ({time.strftime('%Y-%m-%d %H:%M:%S', time.gmtime(epoch))} UTC)")
     if os.path.exists(out):
         shutil.rmtree(out)
