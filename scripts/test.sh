@@ -7,6 +7,9 @@
 # and with AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize); then the Windows
 # program is cross-built (build/windows) and its unit and end-to-end tests run under Wine; last
 # the program for the browser is built with Emscripten (build/web) and its page tested in Chromium.
+# Last every download of a release is made (cmake --workflow --preset dist, into build/dist) and
+# checked: the files themselves, the installer and the zip under Wine, and a second release from
+# a copy of the sources in another folder that must give the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -20,3 +23,6 @@ for preset in default sanitize windows web; do
     cmake --build --preset "${preset}"
     ctest --preset "${preset}"
 done
+echo "=== the release's downloads ==="
+cmake --workflow --preset dist
+ctest --preset dist

@@ -2,7 +2,7 @@
 """Makes every download of a release into one folder, from the sources as they are:
 
     make_dist.py --source SRC --work WORK --out OUT --version 1.0 --vendor NAME [--jobs N]
-                 [--commit ID]
+                 [--commit ID] [--only deb]
 
 OUT receives the Debian package and its debug symbols (dpkg-buildpackage on a copy of the
 sources), the Windows installer (wixl) and zip, the web folder as a zip, the single-file page,
@@ -99,26 +99,35 @@ def cmake_build(source, build, toolchain, jobs, env, extra=()):
     run(["cmake", "--build", build, f"-j{jobs}"], env=env)
 
 
-def check_debian_documents(source, version):
-    """debian/changelog and debian/copyright say what CHANGELOG.md and LICENSE say."""
-    tool = os.path.join(source, "packaging", "release_docs.py")
-    with open(os.path.join(source, "debian", "control"), encoding="utf-8") as file:
-        maintainer = re.search(r"^Maintainer: (.+)$", file.read(), re.MULTILINE).group(1)
-    expected = subprocess.run([sys.executable, "-c", (
-        "import sys; sys.path.insert(0, sys.argv[1]); import release_docs as r; "
-        "sys.stdout.write(r.debian_changelog(r.read(sys.argv[2]), 'demoprogramm', sys.argv[3]))"),
-        os.path.dirname(tool), os.path.join(source, "CHANGELOG.md"), maintainer],
-        capture_output=True, text=True, check=True).stdout
-    with open(os.path.join(source, "debian", "changelog"), encoding="utf-8") as file:
-        if file.read() != expected:
-            sys.exit("make_dist.py: debian/changelog differs from what CHANGELOG.md gives "
-                     "(packaging/release_docs.py changelog)")
-    if not expected.startswith(f"demoprogramm ({version})"):
+def check_debian_documents(source, version, vendor):
+    """debian/changelog and debian/copyright say what CHANGELOG.md and LICENSE say (as
+    packaging/release_docs.py writes them), and debian/control names the vendor that the
+    Windows program and the AppStream file name."""
+    sys.path.insert(0, os.path.join(source, "packaging"))
+    import release_docs
+
+    debian = os.path.join(source, "debian")
+    control = release_docs.read(os.path.join(debian, "control"))
+    maintainer = re.search(r"^Maintainer: (.+)$", control, re.MULTILINE).group(1)
+    homepage = re.search(r"^Homepage: (.+)$", control, re.MULTILINE).group(1)
+    if not maintainer.startswith(vendor + " <"):
+        sys.exit(f"make_dist.py: debian/control's maintainer {maintainer!r} is not {vendor!r}")
+    expected = {
+        "changelog": release_docs.debian_changelog(
+            release_docs.read(os.path.join(source, "CHANGELOG.md")), "demoprogramm", maintainer),
+        "copyright": release_docs.copyright_file(
+            release_docs.read(os.path.join(source, "LICENSE")), "Demoprogramm", homepage),
+    }
+    for name, text in expected.items():
+        if release_docs.read(os.path.join(debian, name)) != text:
+            sys.exit(f"make_dist.py: debian/{name} differs from what packaging/release_docs.py "
+                     f"{name} writes; write it anew")
+    if not expected["changelog"].startswith(f"demoprogramm ({version})"):
         sys.exit(f"make_dist.py: the changelog's newest entry is not version {version}")
 
 
-def build_deb(source, work, out, version, epoch, jobs):
-    check_debian_documents(source, version)
+def build_deb(source, work, out, version, vendor, epoch, jobs):
+    check_debian_documents(source, version, vendor)
     tree = os.path.join(work, "deb", f"demoprogramm-{version}")
     copy_tree(source, tree, epoch)
     env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch), DEB_BUILD_OPTIONS=f"parallel={jobs}",
@@ -301,6 +310,7 @@ def main():
     parser.add_argument("--vendor", required=True)
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--commit", help="the commit the sources are of (by default git's HEAD)")
+    parser.add_argument("--only", choices=["deb"], help="make only the Debian packages")
     options = parser.parse_args()
     source, work, out = (os.path.abspath(p) for p in (options.source, options.work, options.out))
     version = options.version
@@ -313,7 +323,9 @@ def main():
     os.makedirs(work, exist_ok=True)
     os.environ["SOURCE_DATE_EPOCH"] = str(epoch)
 
-    made = build_deb(source, work, out, version, epoch, options.jobs)
+    made = build_deb(source, work, out, version, options.vendor, epoch, options.jobs)
+    if options.only == "deb":
+        return
 
     exe = build_windows(source, work, options.jobs, epoch)
     msi = f"Demoprogramm-{version}-win64.msi"
