@@ -12,6 +12,7 @@ needs is derived from the version and the commit.
 """
 
 import argparse
+import email.utils
 import hashlib
 import os
 import re
@@ -50,29 +51,39 @@ def run(command, **kwargs):
     subprocess.run(command, check=True, **kwargs)
 
 
+def git(source, *arguments):
+    """What git says about the sources, or None where there is no git or no repository."""
+    try:
+        result = subprocess.run(["git", "-C", source, *arguments], capture_output=True)
+    except FileNotFoundError:
+        return None
+    return result.stdout if result.returncode == 0 else None
+
+
 def source_date_epoch(source):
+    """SOURCE_DATE_EPOCH if set, else the last commit's time; sources without git history
+    (an unpacked archive) are dated by the newest entry of debian/changelog, as dpkg dates them."""
     if os.environ.get("SOURCE_DATE_EPOCH"):
         return int(os.environ["SOURCE_DATE_EPOCH"])
-    result = subprocess.run(["git", "-C", source, "log", "-1", "--format=%ct"],
-                            capture_output=True, text=True)
-    if result.returncode != 0 or not result.stdout.strip():
-        sys.exit("make_dist.py: no git history to date the release; set SOURCE_DATE_EPOCH")
-    return int(result.stdout.strip())
+    committed = git(source, "log", "-1", "--format=%ct")
+    if committed and committed.strip():
+        return int(committed)
+    with open(os.path.join(source, "debian", "changelog"), encoding="utf-8") as file:
+        trailer = re.search(r"^ -- .+?  (.+)$", file.read(), re.MULTILINE)
+    return int(email.utils.parsedate_to_datetime(trailer.group(1)).timestamp())
 
 
 def commit_id(source):
-    result = subprocess.run(["git", "-C", source, "rev-parse", "HEAD"], capture_output=True,
-                            text=True)
-    return result.stdout.strip() if result.returncode == 0 else "no-commit"
+    head = git(source, "rev-parse", "HEAD")
+    return head.decode().strip() if head else "no-commit"
 
 
 def tracked_files(source):
     """The files git keeps or would keep, as they are in the working tree; without git, all
     but build/."""
-    result = subprocess.run(["git", "-C", source, "ls-files", "-z", "--cached", "--others",
-                             "--exclude-standard"], capture_output=True)
-    if result.returncode == 0:
-        names = [name for name in result.stdout.decode().split("\0") if name]
+    listed = git(source, "ls-files", "-z", "--cached", "--others", "--exclude-standard")
+    if listed is not None:
+        names = [name for name in listed.decode().split("\0") if name]
         return sorted(name for name in names if os.path.isfile(os.path.join(source, name)))
     found = []
     for folder, dirs, files in os.walk(source):
@@ -248,8 +259,8 @@ def filetime(epoch):
 
 def fix_summary(msi, package_code, epoch):
     """wixl writes the time of the build and a random package code into the summary
-    information; they become the release's date and the package code derived from the commit
-    (same lengths, so the stream is rewritten in place)."""
+    information, and English as its language; they become the release's date, the package code
+    derived from the commit and German (same lengths, so the stream is rewritten in place)."""
     import olefile
 
     name = "\x05SummaryInformation"
@@ -267,6 +278,13 @@ def fix_summary(msi, package_code, epoch):
                 if len(value) != length:
                     sys.exit("make_dist.py: the MSI's package code has an unexpected length")
                 data[at + 8:at + 8 + length] = value
+            elif pid == 7 and kind == 30:  # platform and language, "x64;1033" from wixl
+                length = struct.unpack_from("<I", data, at + 4)[0]
+                value = data[at + 8:at + 8 + length].rstrip(b"\0").decode("ascii")
+                platform, _, _ = value.partition(";")
+                german = f"{platform};1031".encode("ascii") + b"\0"
+                if len(german) == length:
+                    data[at + 8:at + 8 + length] = german
             elif pid in (12, 13) and kind == 64:  # created, last saved
                 struct.pack_into("<Q", data, at + 4, filetime(epoch))
         ole.write_stream(name, bytes(data))

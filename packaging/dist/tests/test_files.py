@@ -86,6 +86,8 @@ class Installer(unittest.TestCase):
         self.assertEqual(created, run("date", "-u", "-d", f"@{epoch}", "+%a %b %e %H:%M:%S %Y")
                          .stdout.strip().replace("  ", " "))
         self.assertRegex(info, r"Revision number \(UUID\): \{[0-9A-F-]{36}\}")
+        # A German installer for 64-bit Windows.
+        self.assertRegex(info, r"(?m)^Template: x64;1031$")
 
 
 class Zips(unittest.TestCase):
