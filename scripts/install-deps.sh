@@ -9,8 +9,9 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation
     fonts-dejavu-core python3)
-# The Debian package is built from debian/ by dpkg-buildpackage with debhelper's dh.
-packages+=(dpkg-dev debhelper)
+# The Debian package is built from debian/ by dpkg-buildpackage with debhelper's dh;
+# dpkg-buildpackage wants build-essential itself installed.
+packages+=(dpkg-dev debhelper build-essential)
 if [[ "${1:-}" == "--bench" ]]; then
     # The benchmark's FLTK floor, its frame probe (X DAMAGE and XTEST), and the session bus of
     # the display that stands for a desktop.
