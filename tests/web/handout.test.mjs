@@ -4,7 +4,7 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { cp, mkdtemp, rm } from "node:fs/promises";
+import { cp, mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -143,3 +143,35 @@ for (const [policy, line] of stricter) {
         }
     });
 }
+
+// The guide's snippet for a course page: the window fits the frame whole, without scrolling,
+// and works inside it.
+test("embedded with the guide's <iframe> of 700 x 610, the window fits whole and works", async () => {
+    await inFolder(async root => {
+        await cp(site, path.join(root, "Demoprogramm"), { recursive: true });
+        await writeFile(path.join(root, "kurs.html"), `<!DOCTYPE html><html lang="de"><body>
+<iframe src="Demoprogramm/" title="Demoprogramm" width="700" height="610" style="border: 0"></iframe>
+</body></html>`);
+        const server = await serve(root);
+        try {
+            await state.page.goto(server.url("kurs.html"));
+            const frame = state.page.frameLocator("iframe");
+            const inner = state.page.frames().find(f => f !== state.page.mainFrame());
+            await inner.waitForFunction(() => window.demoprogramm?.state === "running"
+                && window.demoprogramm.module.toolkit.idle());
+            const fit = await inner.evaluate(() => {
+                const box = document.querySelector("section.window").getBoundingClientRect();
+                const page = document.scrollingElement;
+                return { left: box.left, top: box.top, right: box.right, bottom: box.bottom,
+                    scrolls: page.scrollWidth > page.clientWidth || page.scrollHeight > page.clientHeight };
+            });
+            assert.ok(fit.left >= 0 && fit.top >= 0 && fit.right <= 700 && fit.bottom <= 610,
+                JSON.stringify(fit));
+            assert.equal(fit.scrolls, false);
+            await frame.locator('[data-name="BtnSummeAusDrei3"]').click();
+            assert.equal((await readBox(inner)).caption, "Demoprogramm");
+        } finally {
+            await server.close();
+        }
+    });
+});
