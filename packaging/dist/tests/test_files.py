@@ -121,6 +121,31 @@ class Zips(unittest.TestCase):
         self.assertNotRegex(page, r"<script>|<style>|\son\w+=")
 
 
+class Vendor(unittest.TestCase):
+
+    def test_the_windows_program_the_package_and_the_appstream_file_name_the_same_vendor(self):
+        import pefile
+
+        with zipfile.ZipFile(path("Demoprogramm-{v}-win64.zip")) as zipped:
+            exe = pefile.PE(data=zipped.read("Demoprogramm/Demoprogramm.exe"))
+        strings = {}
+        for info in exe.FileInfo[0]:
+            for table in getattr(info, "StringTable", []):
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+        maintainer = run("dpkg-deb", "-f", path("demoprogramm_{v}_amd64.deb"), "Maintainer").stdout
+        with tempfile.TemporaryDirectory() as tmp:
+            subprocess.run(["dpkg-deb", "-x", path("demoprogramm_{v}_amd64.deb"), tmp], check=True)
+            metainfo = os.path.join(tmp, "usr", "share", "metainfo")
+            with open(os.path.join(metainfo, os.listdir(metainfo)[0]), encoding="utf-8") as file:
+                developer = re.search(r"<developer_name>(.+)</developer_name>", file.read()).group(1)
+        vendor = maintainer.split(" <")[0].strip()
+        self.assertTrue(vendor)
+        self.assertEqual(strings["CompanyName"], vendor)
+        self.assertEqual(developer, vendor)
+        info = run("msiinfo", "suminfo", path("Demoprogramm-{v}-win64.msi")).stdout
+        self.assertIn(f"Author: {vendor}\n", info)
+
+
 class Checksums(unittest.TestCase):
 
     def test_sha256sums_covers_every_download(self):
