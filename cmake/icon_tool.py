@@ -9,6 +9,9 @@ source (app/MAINICON.xpm, 32 x 32 in the 16 VGA colours) and one reader. Standar
         The desktop icons OUTDIR/SIZExSIZE/NAME.png and OUTDIR/scalable/NAME.svg. A SIZE alone
         is the picture enlarged by a whole number (each pixel becomes an equal square); a size
         that is no whole multiple of the picture needs a picture drawn for it (SIZE=DRAWN.xpm).
+    icon_tool.py ico-set MAINICON.xpm OUT.ico SIZE[=DRAWN.xpm]...
+        One icon file with a PNG image of each size, chosen as for the desktop icons: the
+        installer's and the shortcut's icon. MAINICON itself stays the single 32 x 32 image.
 """
 
 import os
@@ -127,7 +130,16 @@ def write(path, data):
 
 
 def desktop(master_path, outdir, name, sizes):
+    for size, rows in pictures(master_path, sizes):
+        write(os.path.join(outdir, f"{size}x{size}", name + ".png"), png(rows))
+    write(os.path.join(outdir, "scalable", name + ".svg"), svg(read_xpm(master_path)))
+
+
+def pictures(master_path, sizes):
+    """[(size, rows)] for each "SIZE" (a whole-number enlargement of the master) or
+    "SIZE=drawn.xpm" (a picture drawn for that size)."""
     master = read_xpm(master_path)
+    found = []
     for argument in sizes:
         size_text, _, drawn = argument.partition("=")
         size = int(size_text)
@@ -139,12 +151,27 @@ def desktop(master_path, outdir, name, sizes):
             rows = enlarged(master, size // len(master))
         else:
             sys.exit(f"{size} px is no whole multiple of the picture: give a picture drawn for it")
-        write(os.path.join(outdir, f"{size}x{size}", name + ".png"), png(rows))
-    write(os.path.join(outdir, "scalable", name + ".svg"), svg(master))
+        found.append((size, rows))
+    return found
+
+
+def ico_set(images):
+    """An .ico file with one PNG image for each size, smallest first; Windows picks the size
+    it draws (the installer, the Start menu, the list of installed programs)."""
+    entries, data = b"", b""
+    offset = 6 + 16 * len(images)
+    for size, rows in images:
+        image = png(rows)
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image),
+                               offset + len(data))
+        data += image
+    return struct.pack("<HHH", 0, 1, len(images)) + entries + data
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "ico":
+    if len(argv) >= 5 and argv[1] == "ico-set":
+        write(argv[3], ico_set(pictures(argv[2], argv[4:])))
+    elif len(argv) == 4 and argv[1] == "ico":
         write(argv[3], ico_4bit(read_xpm(argv[2])))
     elif len(argv) >= 6 and argv[1] == "desktop":
         desktop(argv[2], argv[3], argv[4], argv[5:])

@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building the program needs, with --test those that testing
-# it needs too, with --web those of the program for the browser, and with --bench those of the
+# it needs too, with --web those of the program for the browser, with --dist those that make
+# every download of a release (cmake --workflow --preset dist), and with --bench those of the
 # benchmark. Only missing packages are installed, through sudo when not root. The build packages
 # alone build the program and its Debian package; the Windows program needs the cross compiler
 # of the test packages as well.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation
-    fonts-dejavu-core python3 dpkg-dev)
-# CPack's Debian generator reads the type of each file it packs with file(1).
-packages+=(file)
+    fonts-dejavu-core python3)
+# The Debian package is built from debian/ by dpkg-buildpackage with debhelper's dh;
+# dpkg-buildpackage wants build-essential itself installed.
+packages+=(dpkg-dev debhelper build-essential)
 if [[ "${1:-}" == "--bench" ]]; then
     # The benchmark's FLTK floor, its frame probe (X DAMAGE and XTEST), and the session bus of
     # the display that stands for a desktop.
     packages+=(libfltk1.3-dev libxdamage-dev libxtst-dev libxext-dev libx11-dev xvfb openbox
         python3-xlib dbus-daemon)
 fi
-if [[ "${1:-}" == "--web" || "${1:-}" == "--test" ]]; then
+if [[ "${1:-}" == "--web" || "${1:-}" == "--test" || "${1:-}" == "--dist" ]]; then
     # The program for the browser: Emscripten, and Debian's Python with fontTools and brotli,
     # which cut the page's fonts from Liberation Sans 2 (SIL OFL 1.1).
     packages+=(emscripten python3-fonttools python3-brotli fonts-liberation2)
+fi
+if [[ "${1:-}" == "--dist" || "${1:-}" == "--test" ]]; then
+    # A release: the Windows program's cross compiler; wixl, which writes the Windows installer,
+    # and olefile, with which its summary is dated by the commit; msitools reads the installer
+    # back in the release's tests, lintian judges the package there, pefile reads the .exe.
+    packages+=(g++-mingw-w64-x86-64-posix wixl msitools python3-olefile lintian python3-pefile)
 fi
 if [[ "${1:-}" == "--test" ]]; then
     # The page's tests: Debian's Chromium, driven from Node (npm installs playwright-core).

@@ -6,8 +6,11 @@
 # which start their own virtual X displays — runs in the ordinary debug build (build/default)
 # and with AddressSanitizer and UndefinedBehaviorSanitizer (build/sanitize); then the Windows
 # program is cross-built (build/windows) and its unit and end-to-end tests run under Wine; then
-# the program for the browser is built with Emscripten (build/web) and its page tested in Chromium;
-# last the description parser's fuzz target is built with clang and run for a minute (build/fuzz).
+# the program for the browser is built with Emscripten (build/web) and its page tested in Chromium,
+# and the description parser's fuzz target is built with clang and run for a minute (build/fuzz).
+# Last every download of a release is made (cmake --workflow --preset dist, into build/dist) and
+# checked: the files themselves, the installer and the zip under Wine, and a second release from
+# a copy of the sources in another folder that must give the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -21,3 +24,6 @@ for preset in default sanitize windows web fuzz; do
     cmake --build --preset "${preset}"
     ctest --preset "${preset}"
 done
+echo "=== the release's downloads ==="
+cmake --workflow --preset dist
+ctest --preset dist

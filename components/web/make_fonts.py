@@ -43,7 +43,9 @@ def main(source_dir, out_dir):
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     for face, style in FACES.items():
-        font = TTFont(os.path.join(source_dir, f"LiberationSans-{face}.ttf"))
+        # The original's time stamps stay: the same fonts give the same files.
+        font = TTFont(os.path.join(source_dir, f"LiberationSans-{face}.ttf"),
+                      recalcTimestamp=False)
         subsetter = subset.Subsetter(options)
         subsetter.populate(unicodes=CODE_POINTS)
         subsetter.subset(font)

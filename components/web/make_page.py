@@ -1,22 +1,84 @@
-"""Writes the program's page: the HTML file with its style sheet and start-up script inlined,
-so that a browser needs no further round trip before it can draw the window.
+"""Writes the program's page, in one of two forms.
 
-    python3 make_page.py page.html page.css start.js Demoprogramm.html
+    python3 make_page.py folder page.html page.css start.js OUTDIR NAME
+        The folder form for a web server: OUTDIR/NAME.html and OUTDIR/index.html (the folder's
+        default page, the same program), the style sheet and start-up script as files of their
+        own in OUTDIR/page/, so that a site's security policy needs no exception for inline
+        code. The .js, .wasm, icon and fonts are put beside it by the build.
+    python3 make_page.py single SITE NAME OUT.html
+        The single file made from a built folder SITE: the style sheet with its fonts, the icon,
+        the program's script and its .wasm all inside one HTML file, which runs opened from disk.
 """
 
+import base64
+import os
+import re
+import shutil
 import sys
 
 
-def main(template, css, script, output):
-    with open(template, encoding="utf-8") as file:
-        page = file.read()
-    with open(css, encoding="utf-8") as file:
-        page = page.replace("/*@STYLE@*/", file.read().strip())
-    with open(script, encoding="utf-8") as file:
-        page = page.replace("/*@SCRIPT@*/", file.read().strip())
-    with open(output, "w", encoding="utf-8") as file:
-        file.write(page)
+def read(path):
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as file:
+        file.write(text)
+
+
+def data_url(path, kind):
+    with open(path, "rb") as file:
+        return f"data:{kind};base64," + base64.b64encode(file.read()).decode("ascii")
+
+
+def script(text):
+    # Nothing inside may end the <script> element early.
+    return "<script>\n" + text.strip().replace("</script", "<\\/script") + "\n</script>"
+
+
+def replace_once(text, old, new):
+    if text.count(old) != 1:
+        sys.exit(f"make_page.py: the page has no single {old!r}")
+    return text.replace(old, new)
+
+
+def folder(template, css, start, out_dir, name):
+    page = replace_once(read(template), 'data-module="Demoprogramm"', f'data-module="{name}"')
+    write(os.path.join(out_dir, name + ".html"), page)
+    write(os.path.join(out_dir, "index.html"), page)
+    for source in (css, start):
+        os.makedirs(os.path.join(out_dir, "page"), exist_ok=True)
+        shutil.copyfile(source, os.path.join(out_dir, "page", os.path.basename(source)))
+
+
+def single(site, name, output):
+    page = read(os.path.join(site, name + ".html"))
+    css = read(os.path.join(site, "page", "page.css"))
+    css = re.sub(r'url\("\.\./(fonts/[^"]+\.woff2)"\)',
+                 lambda m: f'url("{data_url(os.path.join(site, m.group(1)), "font/woff2")}")', css)
+    # The fonts are inside the style sheet now; nothing is left to preload.
+    page = re.sub(r'<link rel="preload"[^>]*>\n', "", page)
+    page = replace_once(page, '<link rel="stylesheet" href="page/page.css">',
+                        "<style>\n" + css.strip() + "\n</style>")
+    page = replace_once(page, 'href="MAINICON.ico"',
+                        f'href="{data_url(os.path.join(site, "MAINICON.ico"), "image/x-icon")}"')
+    with open(os.path.join(site, name + ".wasm"), "rb") as file:
+        wasm = base64.b64encode(file.read()).decode("ascii")
+    program = ('<script type="application/octet-stream" id="program-wasm">\n' + wasm
+               + "\n</script>\n" + script(read(os.path.join(site, name + ".js"))) + "\n"
+               + script(read(os.path.join(site, "page", "start.js"))))
+    page = replace_once(page, '<script src="page/start.js"></script>', program)
+    if re.search(r'(src|href)="(?!data:)[^"#]', page):
+        sys.exit("make_page.py: the single file still refers to a file beside it")
+    write(output, page)
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    if len(sys.argv) == 7 and sys.argv[1] == "folder":
+        folder(*sys.argv[2:])
+    elif len(sys.argv) == 5 and sys.argv[1] == "single":
+        single(*sys.argv[2:])
+    else:
+        sys.exit(__doc__)

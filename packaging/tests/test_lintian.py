@@ -23,7 +23,8 @@ def run(*command, env=None):
 
 
 def the_deb():
-    debs = [name for name in os.listdir(OPTIONS.deb_dir) if name.endswith(".deb")]
+    debs = [name for name in os.listdir(OPTIONS.deb_dir) if name.endswith(".deb")
+            and "-dbgsym_" not in name]
     if len(debs) != 1:
         raise AssertionError(f"expected one .deb in {OPTIONS.deb_dir}, found {debs}")
     return os.path.join(OPTIONS.deb_dir, debs[0])

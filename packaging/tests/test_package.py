@@ -1,5 +1,5 @@
-"""The Debian package that CPack built: its control data, its files, and a real `dpkg -i` into a
-clean root whose installed program is then started on a virtual display.
+"""The Debian package that dpkg-buildpackage built: its control data, its files, and a real
+`dpkg -i` into a clean root whose installed program is then started on a virtual display.
 
 The clean root is a fresh folder with its own dpkg database that lists the packages installed on
 this machine (their files stay where they are). So dpkg checks the package's dependencies
@@ -35,7 +35,8 @@ def tearDownModule():
 
 
 def the_deb():
-    debs = [name for name in os.listdir(Options.deb_dir) if name.endswith(".deb")]
+    debs = [name for name in os.listdir(Options.deb_dir) if name.endswith(".deb")
+            and "-dbgsym_" not in name]
     if len(debs) != 1:
         raise AssertionError(f"expected one .deb in {Options.deb_dir}, found {debs}")
     return os.path.join(Options.deb_dir, debs[0])

@@ -72,7 +72,7 @@ test("the page asks only its own folder for files, all of them relative", async 
     const files = requests.filter(u => u.startsWith(base)).map(u => u.slice(base.length)).sort();
     assert.deepEqual(files, ["Demoprogramm.html", "Demoprogramm.js", "Demoprogramm.wasm",
         "MAINICON.ico", "fonts/DemoSans-Bold.woff2", "fonts/DemoSans-Italic.woff2",
-        "fonts/DemoSans-Regular.woff2"]);
+        "fonts/DemoSans-Regular.woff2", "page/page.css", "page/start.js"]);
 });
 
 // The three files renamed together in a folder deep below the server's root: the page loads

@@ -55,12 +55,13 @@ const types = {
     ".css": "text/css",
 };
 
-// A static file server on 127.0.0.1 for `root`, as any web server would serve the folder;
-// with `compress`, it sends what gzip makes smaller gzipped, as web servers are set up to.
-export async function serve(root = site, { compress = false } = {}) {
+// A static file server on 127.0.0.1 for `root`, as any web server would serve the folder: a
+// folder's address gives its index.html. With `compress`, it sends what gzip makes smaller
+// gzipped, as web servers are set up to; `headers` go with every answer (a security policy).
+export async function serve(root = site, { compress = false, headers: extra = {} } = {}) {
     const server = createServer(async (request, response) => {
         const url = new URL(request.url, "http://localhost");
-        const file = path.join(root, decodeURIComponent(url.pathname));
+        const file = path.join(root, decodeURIComponent(url.pathname).replace(/\/$/, "/index.html"));
         if (!file.startsWith(path.resolve(root))) {
             response.writeHead(403).end();
             return;
@@ -70,6 +71,7 @@ export async function serve(root = site, { compress = false } = {}) {
             const headers = {
                 "content-type": types[path.extname(file)] ?? "application/octet-stream",
                 "cache-control": "no-store",
+                ...extra,
             };
             if (compress && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
                 const zipped = gzipSync(body, { level: 9 });

@@ -1,34 +1,62 @@
 // Starts the program: loads <name>.js and <name>.wasm, where <name> is this page's own file
 // name without ".html" (so renaming the three files renames the program), runs its main and,
-// when main returns, says that the program has ended and offers to start it again.
+// when main returns, says that the program has ended and offers to start it again. A folder's
+// default page (index.html, or the folder's address) is the program of the page's data-module.
+// The single-file page carries the script before this one and the module in #program-wasm.
 "use strict";
 (function () {
     const root = document.documentElement;
+    document.getElementById("blocked")?.remove();
+    const notice = document.getElementById("notice");
+    const embedded = document.getElementById("program-wasm");
     const file = decodeURIComponent(location.pathname.split("/").pop() || "");
-    const name = file.replace(/\.html?$/i, "") || root.dataset.module;
+    const own = file.replace(/\.html?$/i, "");
+    const name = own && own.toLowerCase() !== "index" ? own : root.dataset.module;
     const ended = document.getElementById("ended");
     const endedText = document.getElementById("ended-text");
     const restart = document.getElementById("restart");
-    // What tests and the page read: "starting", "running" or "ended", main's result, and the
-    // running instance.
+    // What tests and the page read: "starting", "running", "ended" or "refused", main's result,
+    // and the running instance.
     const program = (window.demoprogramm = { state: "starting", exitCode: null, starts: 0 });
+
+    // What the page cannot do where it was put, said in one line instead of a blank page: a
+    // course site's security policy that forbids compiling WebAssembly, or the folder opened
+    // from disk, where the browser fetches nothing.
+    function refuse(text) {
+        program.state = "refused";
+        ended.hidden = true;
+        notice.textContent = text;
+        notice.hidden = false;
+    }
+    document.addEventListener("securitypolicyviolation", event => {
+        if (event.effectiveDirective.startsWith("script-src"))
+            refuse("Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie dieser " +
+                "Seite seine Skripte oder WebAssembly verbietet.");
+    });
+    if (location.protocol === "file:" && !embedded) {
+        refuse("Dieser Ordner muss von einem Webserver ausgeliefert werden; vom eigenen Rechner " +
+            "aus startet die einzelne Datei Demoprogramm.html.");
+        return;
+    }
 
     // Marks on the way (performance.mark) let the page's owner see where the start-up goes.
     // The module is fetched and compiled while the script that instantiates it is still loading;
     // a restart takes the compiled module again.
     const wasmFile = encodeURIComponent(name) + ".wasm";
-    const compiled = WebAssembly.compileStreaming(fetch(wasmFile))
-        .then(wasm => (performance.mark("demoprogramm:compiled"), wasm))
-        .catch(() => fetch(wasmFile).then(response => {
-            if (!response.ok)
-                throw new Error(wasmFile + " fehlt");
-            return response.arrayBuffer();
-        }).then(bytes => WebAssembly.compile(bytes)));
+    const compiled = (embedded
+        ? WebAssembly.compile(Uint8Array.from(atob(embedded.textContent.trim()), c => c.charCodeAt(0)))
+        : WebAssembly.compileStreaming(fetch(wasmFile))
+            .catch(() => fetch(wasmFile).then(response => {
+                if (!response.ok)
+                    throw new Error(wasmFile + " fehlt");
+                return response.arrayBuffer();
+            }).then(bytes => WebAssembly.compile(bytes))))
+        .then(wasm => (performance.mark("demoprogramm:compiled"), wasm));
     const fonts = Promise.all(
         ["normal 11px", "bold 11px", "italic 11px"].map(font =>
             document.fonts.load(font + ' "Demo Sans"').catch(() => null)))
         .then(() => performance.mark("demoprogramm:fonts"));
-    const loader = new Promise((resolve, reject) => {
+    const loader = embedded ? Promise.resolve(window.createProgram) : new Promise((resolve, reject) => {
         const script = document.createElement("script");
         script.src = encodeURIComponent(name) + ".js";
         script.onload = () => {
@@ -40,6 +68,8 @@
     });
 
     function end(text, exitCode) {
+        if (program.state === "refused")
+            return;
         program.state = "ended";
         program.exitCode = exitCode;
         root.dataset.exitCode = exitCode === null ? "" : String(exitCode);
@@ -58,11 +88,12 @@
             const [createProgram] = await Promise.all([loader, fonts]);
             const module = await createProgram({
                 programPath: decodeURIComponent(location.pathname.replace(/[^/]*$/, "")) +
-                    (file || name + ".html"),
+                    (name === own ? file : name + ".html"),
                 instantiateWasm: (imports, receive) => {
                     compiled.then(wasm => WebAssembly.instantiate(wasm, imports))
                         .then(instance => receive(instance))
-                        .catch(error => end("Das Programm konnte nicht starten: " + error.message, null));
+                        .catch(error => program.state === "refused" ? null
+                            : end("Das Programm konnte nicht starten: " + error.message, null));
                     return {};
                 },
                 onAbort: () => end("Das Programm ist abgebrochen.", null),
@@ -75,7 +106,7 @@
                 : "Das Programm wurde mit dem Fehlercode " + exitCode + " beendet.", exitCode);
         } catch (error) {
             console.error(error);
-            if (program.state !== "ended")
+            if (program.state !== "ended" && program.state !== "refused")
                 end("Das Programm konnte nicht starten: " + error.message, null);
         }
     }

@@ -1,0 +1,177 @@
+// The page where teachers put it: the single file opened from disk (and renamed), the folder
+// from a sub-path as index.html and through its address, the folder opened from disk, and
+// course sites whose security policy is strict or stricter still.
+import * as hooks from "node:test";
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { cp, mkdtemp, rm, writeFile } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { element, facts, nextBox, readBox, serve, session, site, start, waitIdle } from "./support.mjs";
+
+const state = session(hooks);
+const single = process.env.DEMO_WEB_SINGLE ?? path.join(site, "../single/Demoprogramm.html");
+
+// What the page says where it cannot run, one line each.
+const fromDisk = "Dieser Ordner muss von einem Webserver ausgeliefert werden; vom eigenen Rechner " +
+    "aus startet die einzelne Datei Demoprogramm.html.";
+const policyForbids = "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie dieser " +
+    "Seite seine Skripte oder WebAssembly verbietet.";
+const scriptsForbidden = "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie " +
+    "dieser Seite seine Skripte verbietet.";
+// The policy a course site needs to allow, and no more.
+const needed = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
+async function inFolder(body) {
+    const root = await mkdtemp(path.join(os.tmpdir(), "demoprogramm-handout-"));
+    try {
+        return await body(root);
+    } finally {
+        await rm(root, { recursive: true, force: true });
+    }
+}
+
+// The window is there, and a demonstration's box comes with the caption `caption` and goes.
+async function demonstrates(page, caption) {
+    assert.equal(await page.locator("section.window .caption").textContent(), facts.window.caption);
+    await element(page, "BtnSummeAusDrei3").click();
+    assert.equal((await readBox(page)).caption, caption);
+    await page.keyboard.press("Enter");
+    assert.equal(await nextBox(page), null);
+}
+
+// The text a person sees on the page, line by line.
+async function visibleLines(page) {
+    const text = await page.locator("body").innerText();
+    return text.split("\n").map(line => line.trim()).filter(Boolean);
+}
+
+const singleNames = [
+    ["Demoprogramm.html", "Demoprogramm"],
+    ["Rechnen.html", "Rechnen"],
+    ["kursDemo.html", "kursdemo"],
+    ["index.html", "Demoprogramm"],
+];
+for (const [file, caption] of singleNames) {
+    test(`the single file as ${file}, opened from disk, runs with the boxes captioned "${caption}"`, async () => {
+        await inFolder(async root => {
+            const copy = path.join(root, "Anhang aus der E-Mail", file);
+            await cp(single, copy);
+            const requests = [];
+            state.page.on("request", request => requests.push(request.url()));
+            await state.page.goto(pathToFileURL(copy).href);
+            await waitIdle(state.page);
+            await demonstrates(state.page, caption);
+            // Nothing was asked of the disk beside the file itself.
+            const own = pathToFileURL(copy).href;
+            for (const url of requests)
+                assert.ok(url === own || url.startsWith("data:") || url.startsWith("blob:"), url);
+            assert.deepEqual(state.errors, []);
+        });
+    });
+}
+
+test("the folder opened from disk says in one line that it needs a web server", async () => {
+    await state.page.goto(pathToFileURL(path.join(site, "Demoprogramm.html")).href);
+    await state.page.waitForFunction(() => window.demoprogramm?.state === "refused");
+    // The line about scripts that may not run must not show up late beside it.
+    await state.page.waitForTimeout(2000);
+    assert.deepEqual(await visibleLines(state.page), [fromDisk]);
+});
+
+// The folder copied below a course site's root: reached as index.html and through the folder's
+// address, both are "Demoprogramm"; its own name still counts.
+const folderPages = [
+    ["index.html", "Demoprogramm"],
+    ["", "Demoprogramm"],
+    ["Demoprogramm.html", "Demoprogramm"],
+];
+for (const [file, caption] of folderPages) {
+    test(`the folder below a sub-path, reached as "${file || "its address"}", runs as "${caption}"`, async () => {
+        await inFolder(async root => {
+            await cp(site, path.join(root, "kurs", "kapitel 4"), { recursive: true });
+            const server = await serve(root);
+            try {
+                await start({ ...state, server }, `kurs/${encodeURIComponent("kapitel 4")}/${file}`);
+                await demonstrates(state.page, caption);
+            } finally {
+                await server.close();
+            }
+        });
+    });
+}
+
+// The program's scripts, its .wasm, style sheet and fonts are all allowed by that policy. The
+// title bar's icon, which the toolkit draws into a data: picture, is not: img-src would have to
+// allow data: for it; without it the window shows no icon and runs as before.
+test(`under the policy "${needed}" the program runs`, async () => {
+    const server = await serve(site, { headers: { "content-security-policy": needed } });
+    const violations = [];
+    state.page.on("console", message => {
+        if (/Content Security Policy/i.test(message.text()))
+            violations.push(message.text());
+    });
+    try {
+        await start({ ...state, server }, "Demoprogramm.html");
+        await demonstrates(state.page, "Demoprogramm");
+    } finally {
+        await server.close();
+    }
+    const images = violations.filter(text => /^Refused to load the image 'data:image\/png/.test(text)
+        || /^Loading the image 'data:image\/png/.test(text));
+    assert.deepEqual(violations.filter(text => !images.includes(text)), []);
+    assert.ok(images.length <= 1, images.join("\n"));
+});
+
+const stricter = [
+    ["default-src 'self'", policyForbids],
+    ["default-src 'self'; script-src 'none'", scriptsForbidden],
+    ["default-src 'none'", scriptsForbidden],
+];
+for (const [policy, line] of stricter) {
+    test(`under the stricter policy "${policy}" the page shows one line instead of a blank page`, async () => {
+        const server = await serve(site, { headers: { "content-security-policy": policy } });
+        try {
+            await state.page.goto(server.url("Demoprogramm.html"));
+            await state.page.waitForFunction(text => document.body.innerText.includes(text), line,
+                { timeout: 10000 });
+            await state.page.waitForTimeout(2000);
+            assert.deepEqual(await visibleLines(state.page), [line]);
+        } finally {
+            await server.close();
+        }
+    });
+}
+
+// The guide's snippet for a course page: the window fits the frame whole, without scrolling,
+// and works inside it.
+test("embedded with the guide's <iframe> of 700 x 610, the window fits whole and works", async () => {
+    await inFolder(async root => {
+        await cp(site, path.join(root, "Demoprogramm"), { recursive: true });
+        await writeFile(path.join(root, "kurs.html"), `<!DOCTYPE html><html lang="de"><body>
+<iframe src="Demoprogramm/" title="Demoprogramm" width="700" height="610" style="border: 0"></iframe>
+</body></html>`);
+        const server = await serve(root);
+        try {
+            await state.page.goto(server.url("kurs.html"));
+            const frame = state.page.frameLocator("iframe");
+            const inner = state.page.frames().find(f => f !== state.page.mainFrame());
+            await inner.waitForFunction(() => window.demoprogramm?.state === "running"
+                && window.demoprogramm.module.toolkit.idle());
+            const fit = await inner.evaluate(() => {
+                const box = document.querySelector("section.window").getBoundingClientRect();
+                const page = document.scrollingElement;
+                return { left: box.left, top: box.top, right: box.right, bottom: box.bottom,
+                    scrolls: page.scrollWidth > page.clientWidth || page.scrollHeight > page.clientHeight };
+            });
+            assert.ok(fit.left >= 0 && fit.top >= 0 && fit.right <= 700 && fit.bottom <= 610,
+                JSON.stringify(fit));
+            assert.equal(fit.scrolls, false);
+            await frame.locator('[data-name="BtnSummeAusDrei3"]').click();
+            assert.equal((await readBox(inner)).caption, "Demoprogramm");
+        } finally {
+            await server.close();
+        }
+    });
+});
