@@ -37,6 +37,8 @@ EM_ASYNC_JS(void, web_next_event, (int* window, int* control), {
     HEAP32[window >> 2] = event.window;
     HEAP32[control >> 2] = event.control;
 });
+// The page's side lets go of everything it holds for this instance.
+EM_JS(void, web_dispose, (), { WebToolkit.dispose(); });
 // clang-format on
 
 class WebToolkit final : public Toolkit {
@@ -45,6 +47,7 @@ public:
         : icon_(icon)
     {
     }
+    ~WebToolkit() override { web_dispose(); }
 
     std::filesystem::path ExecutablePath() const override
     {

@@ -9,6 +9,24 @@ var WebToolkit = (function () {
     let boxesOpen = 0;
     let nextId = 0;
     let icon = "MAINICON.ico";
+    // Every listener this instance puts on the page outside its own elements, so that an ended
+    // instance takes them all away again and nothing keeps it alive.
+    const listeners = [];
+
+    function listen(target, type, handler, options) {
+        target.addEventListener(type, handler, options);
+        listeners.push(() => target.removeEventListener(type, handler, options));
+    }
+
+    // Ends this instance's hold on the page: its listeners, windows and boxes go.
+    function dispose() {
+        listeners.splice(0).forEach(remove => remove());
+        for (const window of windows.values())
+            window.element.remove();
+        windows.clear();
+        queue.length = 0;
+        waiting = null;
+    }
 
     // The application icon, given as the lines of an XPM picture, drawn into a data URL.
     function setIcon(xpm) {
@@ -253,7 +271,7 @@ var WebToolkit = (function () {
 
     // The keyboard goes to the window that holds the focus, else to the one shown last, as on a
     // desktop where the program's window is active; while a box is open, to the box alone.
-    document.addEventListener("keydown", event => {
+    listen(document, "keydown", event => {
         if (boxesOpen > 0 || event.defaultPrevented)
             return;
         const shown = [...windows.values()].filter(w => w.element.isConnected);
@@ -354,7 +372,7 @@ var WebToolkit = (function () {
         });
     }
 
-    return { setIcon, createWindow, createControl, setTabOrder, showWindow, hideWindow, destroyWindow,
+    return { setIcon, dispose, createWindow, createControl, setTabOrder, showWindow, hideWindow, destroyWindow,
         nextEvent, showBox,
         // Whether the program waits for input: no handler runs and no box is open.
         idle: () => waiting !== null && boxesOpen === 0 };
