@@ -6,7 +6,7 @@ var WebToolkit = (function () {
     const windows = new Map(); // handle given by the C++ side -> window
     const queue = [];          // input not yet taken by the event loop
     let waiting = null;        // resolves the event loop's pending wait
-    let boxesOpen = 0;
+    const boxes = [];          // the open boxes, the one on top last: it takes the keyboard
     let nextId = 0;
     let icon = "MAINICON.ico";
     // Every listener this instance puts on the page outside its own elements, so that an ended
@@ -25,6 +25,7 @@ var WebToolkit = (function () {
             window.element.remove();
         windows.clear();
         queue.length = 0;
+        boxes.splice(0).forEach(box => box.dialog.remove());
         waiting = null;
     }
 
@@ -126,7 +127,7 @@ var WebToolkit = (function () {
 
     function post(event) {
         // A box is modal: the window behind it takes no input, not even a scripted click.
-        if (boxesOpen > 0)
+        if (boxes.length > 0)
             return;
         queue.push(event);
         if (waiting) {
@@ -270,9 +271,14 @@ var WebToolkit = (function () {
     }
 
     // The keyboard goes to the window that holds the focus, else to the one shown last, as on a
-    // desktop where the program's window is active; while a box is open, to the box alone.
+    // desktop where the program's window is active; while a box is open, to the box alone,
+    // wherever the focus is.
     listen(document, "keydown", event => {
-        if (boxesOpen > 0 || event.defaultPrevented)
+        if (boxes.length > 0) {
+            boxes.at(-1).onKey(event);
+            return;
+        }
+        if (event.defaultPrevented)
             return;
         const shown = [...windows.values()].filter(w => w.element.isConnected);
         const target = shown.find(w => w.element.contains(document.activeElement)) ?? shown.at(-1);
@@ -332,7 +338,6 @@ var WebToolkit = (function () {
         });
         dialog.append(bar, body, row);
         document.body.appendChild(dialog);
-        ++boxesOpen;
         return new Promise(resolve => {
             let answered = false;
             const answer = index => {
@@ -341,9 +346,33 @@ var WebToolkit = (function () {
                 answered = true;
                 dialog.close();
                 dialog.remove();
-                --boxesOpen;
+                boxes.splice(boxes.indexOf(box), 1);
                 resolve(index);
             };
+            // Tab and Shift+Tab go round the box's buttons and never leave it; Enter presses the
+            // focused button, Space too, and both press the default one where the focus is on
+            // none of them.
+            const onKey = event => {
+                if (event.altKey || event.ctrlKey || event.metaKey)
+                    return;
+                const at = pushButtons.indexOf(document.activeElement);
+                if (event.key === "Tab") {
+                    event.preventDefault();
+                    const step = event.shiftKey ? -1 : 1;
+                    const next = at < 0 ? (event.shiftKey ? pushButtons.length - 1 : defaultIndex)
+                        : (at + step + pushButtons.length) % pushButtons.length;
+                    pushButtons[next].focus();
+                } else if (event.key === "Enter") {
+                    event.preventDefault();
+                    answer(at < 0 ? defaultIndex : at);
+                } else if (event.key === " " && at < 0) {
+                    // On a button, Space presses it as the button itself does, when it is let go.
+                    event.preventDefault();
+                    answer(defaultIndex);
+                }
+            };
+            const box = { onKey, dialog };
+            boxes.push(box);
             pushButtons.forEach((button, index) =>
                 button.addEventListener("click", () => answer(index)));
             close.addEventListener("click", () => answer(escapeIndex));
@@ -351,16 +380,11 @@ var WebToolkit = (function () {
                 event.preventDefault();
                 answer(escapeIndex);
             });
-            dialog.addEventListener("keydown", event => {
-                if (event.key === "Enter" && !(event.target instanceof HTMLButtonElement)) {
-                    event.preventDefault();
-                    answer(defaultIndex);
-                }
-            });
-            // A click beside the box, on the window behind it, or on the box's own text would
-            // move the focus to the dialog itself, and Enter would then press nothing.
+            // A click beside the box, on the window behind it, on the box's own text or on its
+            // close box would move the focus away from its buttons.
             dialog.addEventListener("mousedown", event => {
-                if (!(event.target instanceof Element) || !event.target.closest("button"))
+                if (!(event.target instanceof Element)
+                    || !pushButtons.includes(event.target.closest("button")))
                     event.preventDefault();
             });
             dialog.addEventListener("copy", event => {
@@ -375,6 +399,6 @@ var WebToolkit = (function () {
     return { setIcon, dispose, createWindow, createControl, setTabOrder, showWindow, hideWindow, destroyWindow,
         nextEvent, showBox,
         // Whether the program waits for input: no handler runs and no box is open.
-        idle: () => waiting !== null && boxesOpen === 0 };
+        idle: () => waiting !== null && boxes.length === 0 };
 })();
 Module.toolkit = WebToolkit;
