@@ -39,6 +39,9 @@ function restart(page, count) {
 // counts them, the JavaScript heap, and how many of the program's instances are still alive
 // (each holds its own WebAssembly memory of many MiB).
 async function holdings(page, cdp) {
+    // Twice, with a task between: what the first collection frees may hold more.
+    await cdp.send("HeapProfiler.collectGarbage");
+    await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 0)));
     await cdp.send("HeapProfiler.collectGarbage");
     const { jsEventListeners, nodes } = await cdp.send("Memory.getDOMCounters");
     const { usedSize } = await cdp.send("Runtime.getHeapUsage");
