@@ -5,7 +5,7 @@ var WebToolkit = (function () {
     "use strict";
     const windows = new Map(); // handle given by the C++ side -> window
     const queue = [];          // input not yet taken by the event loop
-    let waiting = null;        // resolves the event loop's pending wait
+    let waiting = null;        // resolves the program's pending wait for input
     const boxes = [];          // the open boxes, the one on top last: it takes the keyboard
     let nextId = 0;
     let icon = "MAINICON.ico";
@@ -125,24 +125,25 @@ var WebToolkit = (function () {
         return mnemonic;
     }
 
-    function post(event) {
-        // A box is modal: the window behind it takes no input, not even a scripted click.
-        if (boxes.length > 0)
-            return;
-        queue.push(event);
+    // Every input, whoever it is for, goes into one queue in the order it came; the program
+    // takes it from there, in its event loop or in a box's, and its form events decide whether
+    // a click may start a handler (not while a box is open).
+    function post(input) {
+        queue.push(input);
         if (waiting) {
             const resolve = waiting;
             waiting = null;
-            resolve(queue.shift());
+            resolve(nextInput());
         }
     }
 
-    // The next input for a window that still exists.
-    function nextEvent() {
+    // The next input: a click on a control of a window that still exists (the close box is
+    // control -1), or a box's answer.
+    function nextInput() {
         while (queue.length) {
-            const event = queue.shift();
-            if (windows.has(event.window))
-                return Promise.resolve(event);
+            const input = queue.shift();
+            if (input.box || windows.has(input.window))
+                return Promise.resolve(input);
         }
         return new Promise(resolve => { waiting = resolve; });
     }
@@ -306,12 +307,14 @@ var WebToolkit = (function () {
         windows.delete(handle);
     }
 
-    // A modal box; resolves with the index of the button chosen. Enter presses the focused
-    // button, else the default one; Escape and the close box choose `escape`.
-    function showBox(caption, text, icon, buttons, defaultIndex, escapeIndex, copyText) {
+    // Opens a modal box and returns its number; the index of the button chosen comes as an input
+    // { box, answer }. Enter presses the focused button, else the default one; Escape and the
+    // close box choose `escape`.
+    function openBox(caption, text, icon, buttons, defaultIndex, escapeIndex, copyText) {
         const dialog = document.createElement("dialog");
         dialog.className = "box";
-        const id = "box" + ++nextId;
+        const number = ++nextId;
+        const id = "box" + number;
         dialog.setAttribute("aria-labelledby", id + "-caption");
         dialog.setAttribute("aria-describedby", id + "-text");
         const { bar, close } = titleBar(id, caption, "Schließen");
@@ -338,66 +341,65 @@ var WebToolkit = (function () {
         });
         dialog.append(bar, body, row);
         document.body.appendChild(dialog);
-        return new Promise(resolve => {
-            let answered = false;
-            const answer = index => {
-                if (answered)
-                    return;
-                answered = true;
-                dialog.close();
-                dialog.remove();
-                boxes.splice(boxes.indexOf(box), 1);
-                resolve(index);
-            };
-            // Tab and Shift+Tab go round the box's buttons and never leave it; Enter presses the
-            // focused button, Space too, and both press the default one where the focus is on
-            // none of them.
-            const onKey = event => {
-                if (event.altKey || event.ctrlKey || event.metaKey)
-                    return;
-                const at = pushButtons.indexOf(document.activeElement);
-                if (event.key === "Tab") {
-                    event.preventDefault();
-                    const step = event.shiftKey ? -1 : 1;
-                    const next = at < 0 ? (event.shiftKey ? pushButtons.length - 1 : defaultIndex)
-                        : (at + step + pushButtons.length) % pushButtons.length;
-                    pushButtons[next].focus();
-                } else if (event.key === "Enter") {
-                    event.preventDefault();
-                    answer(at < 0 ? defaultIndex : at);
-                } else if (event.key === " " && at < 0) {
-                    // On a button, Space presses it as the button itself does, when it is let go.
-                    event.preventDefault();
-                    answer(defaultIndex);
-                }
-            };
-            const box = { onKey, dialog };
-            boxes.push(box);
-            pushButtons.forEach((button, index) =>
-                button.addEventListener("click", () => answer(index)));
-            close.addEventListener("click", () => answer(escapeIndex));
-            dialog.addEventListener("cancel", event => {
+        let answered = false;
+        const answer = index => {
+            if (answered)
+                return;
+            answered = true;
+            dialog.close();
+            dialog.remove();
+            boxes.splice(boxes.indexOf(box), 1);
+            post({ box: number, answer: index });
+        };
+        // Tab and Shift+Tab go round the box's buttons and never leave it; Enter presses the
+        // focused button, Space too, and both press the default one where the focus is on
+        // none of them.
+        const onKey = event => {
+            if (event.altKey || event.ctrlKey || event.metaKey)
+                return;
+            const at = pushButtons.indexOf(document.activeElement);
+            if (event.key === "Tab") {
                 event.preventDefault();
-                answer(escapeIndex);
-            });
-            // A click beside the box, on the window behind it, on the box's own text or on its
-            // close box would move the focus away from its buttons.
-            dialog.addEventListener("mousedown", event => {
-                if (!(event.target instanceof Element)
-                    || !pushButtons.includes(event.target.closest("button")))
-                    event.preventDefault();
-            });
-            dialog.addEventListener("copy", event => {
+                const step = event.shiftKey ? -1 : 1;
+                const next = at < 0 ? (event.shiftKey ? pushButtons.length - 1 : defaultIndex)
+                    : (at + step + pushButtons.length) % pushButtons.length;
+                pushButtons[next].focus();
+            } else if (event.key === "Enter") {
                 event.preventDefault();
-                event.clipboardData.setData("text/plain", copyText);
-            });
-            dialog.showModal();
-            pushButtons[defaultIndex].focus();
+                answer(at < 0 ? defaultIndex : at);
+            } else if (event.key === " " && at < 0) {
+                // On a button, Space presses it as the button itself does, when it is let go.
+                event.preventDefault();
+                answer(defaultIndex);
+            }
+        };
+        const box = { onKey, dialog };
+        boxes.push(box);
+        pushButtons.forEach((button, index) =>
+            button.addEventListener("click", () => answer(index)));
+        close.addEventListener("click", () => answer(escapeIndex));
+        dialog.addEventListener("cancel", event => {
+            event.preventDefault();
+            answer(escapeIndex);
         });
+        // A click beside the box, on the window behind it, on the box's own text or on its
+        // close box would move the focus away from its buttons.
+        dialog.addEventListener("mousedown", event => {
+            if (!(event.target instanceof Element)
+                || !pushButtons.includes(event.target.closest("button")))
+                event.preventDefault();
+        });
+        dialog.addEventListener("copy", event => {
+            event.preventDefault();
+            event.clipboardData.setData("text/plain", copyText);
+        });
+        dialog.showModal();
+        pushButtons[defaultIndex].focus();
+        return number;
     }
 
     return { setIcon, dispose, createWindow, createControl, setTabOrder, showWindow, hideWindow, destroyWindow,
-        nextEvent, showBox,
+        nextInput, openBox,
         // Whether the program waits for input: no handler runs and no box is open.
         idle: () => waiting !== null && boxes.length === 0 };
 })();
