@@ -24,6 +24,9 @@ var WebToolkit = (function () {
         for (const window of windows.values())
             window.element.remove();
         windows.clear();
+        const desktop = document.getElementById("desktop");
+        desktop.style.width = desktop.style.height = desktop.style.transform = "";
+        document.documentElement.style.removeProperty("--scale");
         queue.length = 0;
         boxes.splice(0).forEach(box => box.dialog.remove());
         waiting = null;
@@ -151,8 +154,6 @@ var WebToolkit = (function () {
     function createWindow(handle, caption, width, height, font, color) {
         const element = document.createElement("section");
         element.className = "window";
-        element.style.width = width + "px";
-        element.style.height = height + "px";
         const id = "window" + ++nextId;
         element.setAttribute("aria-labelledby", id + "-caption");
         const { bar, title, close } = titleBar(id, caption, "Fenster schließen");
@@ -168,7 +169,8 @@ var WebToolkit = (function () {
         client.style.font = font;
         client.style.background = color;
         element.append(bar, client);
-        const window = { element, client, caption, controls: [], mnemonics: new Map(), tabs: [] };
+        const window = { element, client, caption, controls: [], mnemonics: new Map(), tabs: [],
+            design: { width, height }, rect: { left: 0, top: 0, width, height }, placed: false };
         windows.set(handle, window);
     }
 
@@ -287,9 +289,52 @@ var WebToolkit = (function () {
             onKey(target, event);
     });
 
+    // The desktop the windows stand on is the page's view; where the view is smaller than a
+    // window, it is a larger area shown scaled down, so that the whole window is in view and
+    // keeps its stored pixel geometry inside. A window opens centred and stays centred until the
+    // user moves or sizes it; after that it is only kept inside.
+    let area = { width: 0, height: 0 };
+    function layout() {
+        const root = document.documentElement;
+        const desktop = document.getElementById("desktop");
+        const shown = [...windows.values()].filter(w => w.element.isConnected);
+        const view = { width: root.clientWidth, height: root.clientHeight };
+        const scale = Math.min(1, ...shown.map(w =>
+            Math.min(view.width / w.design.width, view.height / w.design.height)));
+        area = { width: view.width / scale, height: view.height / scale };
+        desktop.style.width = area.width + "px";
+        desktop.style.height = area.height + "px";
+        desktop.style.transform = scale < 1 ? `scale(${scale})` : "";
+        // The boxes take the same scale.
+        root.style.setProperty("--scale", String(scale));
+        shown.forEach(place);
+    }
+
+    function place(window) {
+        const r = window.rect;
+        // Less than half a pixel over is what dividing by the scale leaves.
+        if (r.width > area.width + 0.5)
+            r.width = Math.floor(area.width);
+        if (r.height > area.height + 0.5)
+            r.height = Math.floor(area.height);
+        if (!window.placed) {
+            r.left = Math.round((area.width - r.width) / 2);
+            r.top = Math.round((area.height - r.height) / 2);
+        }
+        r.left = Math.max(0, Math.min(r.left, Math.floor(area.width - r.width)));
+        r.top = Math.max(0, Math.min(r.top, Math.floor(area.height - r.height)));
+        const style = window.element.style;
+        style.left = r.left + "px";
+        style.top = r.top + "px";
+        style.width = r.width + "px";
+        style.height = r.height + "px";
+    }
+    listen(globalThis, "resize", layout);
+
     function showWindow(handle) {
         const window = windows.get(handle);
         document.getElementById("desktop").appendChild(window.element);
+        layout();
         document.title = window.caption;
         performance.mark("demoprogramm:window");
         if (window.tabs.length)
@@ -300,6 +345,7 @@ var WebToolkit = (function () {
         const window = windows.get(handle);
         if (window)
             window.element.remove();
+        layout();
     }
 
     function destroyWindow(handle) {
