@@ -369,7 +369,7 @@ var WebToolkit = (function () {
 
     function onKeyboardMode(event) {
         const mode = keyboardMode;
-        const { window } = mode;
+        const window = mode.window;
         const arrows = { ArrowLeft: [-1, 0, "w"], ArrowRight: [1, 0, "e"], ArrowUp: [0, -1, "n"],
             ArrowDown: [0, 1, "s"] };
         event.preventDefault();
@@ -385,7 +385,7 @@ var WebToolkit = (function () {
         const arrow = arrows[event.key];
         if (!arrow)
             return;
-        const [x, y, edge] = arrow;
+        const x = arrow[0], y = arrow[1], edge = arrow[2];
         if (mode.kind === "move") {
             window.rect.left += x * keyStep;
             window.rect.top += y * keyStep;
@@ -665,7 +665,8 @@ var WebToolkit = (function () {
             if (event.button !== 0 || event.target.closest("button"))
                 return;
             event.preventDefault();
-            const [x0, y0] = (dialog.style.translate || "0px 0px").split(" ").map(parseFloat);
+            const offset = (dialog.style.translate || "0px 0px").split(" ").map(parseFloat);
+            const x0 = offset[0], y0 = offset[1] ?? 0;
             const r = dialog.getBoundingClientRect();
             const view = document.documentElement;
             const x = event.clientX, y = event.clientY;
