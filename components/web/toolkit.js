@@ -367,6 +367,20 @@ var WebToolkit = (function () {
         keyboardMode = { window, kind, start: Object.assign({}, window.rect), edges: "" };
     }
 
+    function endKeyboardMode(keep) {
+        const mode = keyboardMode;
+        if (!mode)
+            return;
+        keyboardMode = null;
+        if (!keep) {
+            mode.window.rect = Object.assign({}, mode.start);
+            place(mode.window);
+        }
+        mode.window.element.classList.remove("moving", "sizing");
+    }
+    // A press of the pointer ends it, keeping what was done, as on the desktop.
+    listen(document, "pointerdown", () => endKeyboardMode(true), true);
+
     function onKeyboardMode(event) {
         const mode = keyboardMode;
         const window = mode.window;
@@ -374,12 +388,7 @@ var WebToolkit = (function () {
             ArrowDown: [0, 1, "s"] };
         event.preventDefault();
         if (event.key === "Enter" || event.key === "Escape") {
-            if (event.key === "Escape") {
-                window.rect = Object.assign({}, mode.start);
-                place(window);
-            }
-            window.element.classList.remove("moving", "sizing");
-            keyboardMode = null;
+            endKeyboardMode(event.key === "Enter");
             return;
         }
         const arrow = arrows[event.key];
