@@ -107,3 +107,22 @@ for (const [name, view] of Object.entries(endViews)) {
         assert.ok(headings.includes("Das Programm wurde beendet."), `headings: ${headings}`);
     });
 }
+
+test("on a phone, a finger on the title bar moves the window, inside the view", async t => {
+    const { page, frame } = await open(views["a phone (390 x 844)"], t);
+    const window = frame.locator("section.window");
+    const before = await window.boundingBox();
+    const caption = await window.locator(".titlebar .caption").boundingBox();
+    const x = caption.x + caption.width / 2, y = caption.y + caption.height / 2;
+    const cdp = await page.context().newCDPSession(page);
+    const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    await touch("touchStart", [{ x, y }]);
+    for (let step = 1; step <= 5; ++step)
+        await touch("touchMove", [{ x: x + 20 * step, y: y + 30 * step }]);
+    await touch("touchEnd", []);
+    const after = await window.boundingBox();
+    // Down by the finger's way; not sideways, as the window fills the view's width already.
+    assert.ok(Math.abs(after.y - before.y - 150) <= 1, `moved from ${before.y} to ${after.y}`);
+    assert.ok(Math.abs(after.x - before.x) <= 0.5, `moved sideways from ${before.x} to ${after.x}`);
+    assert.equal(await frame.evaluate(() => document.querySelectorAll("dialog[open]").length), 0);
+});
