@@ -265,3 +265,22 @@ test("a box moves by its title bar, inside the view, and still answers Enter", a
     await state.page.keyboard.press("Enter");
     await waitIdle(state.page);
 });
+
+test("when the view changes, a moved window is kept inside it and a maximised one fills it", async () => {
+    const window = await start(state);
+    await dragBy(state.page, await captionPoint(state.page), 2000, 2000);
+    await state.page.setViewportSize({ width: 900, height: 650 });
+    await state.page.waitForFunction(() => innerWidth === 900);
+    const kept = await rectOf(window);
+    assert.deepEqual([kept.left + kept.width, kept.top + kept.height], [900, 650]);
+    await state.page.getByRole("button", { name: "Maximieren", exact: true }).click();
+    await state.page.setViewportSize({ width: 500, height: 400 });
+    await state.page.waitForFunction(() => innerWidth === 500);
+    const filled = await rectOf(window);
+    assert.ok([filled.left, filled.top].every(v => Math.abs(v) <= 0.5)
+        && Math.abs(filled.width - 500) <= 0.5 && Math.abs(filled.height - 400) <= 0.5,
+        `maximised at ${JSON.stringify(filled)}`);
+    await state.page.setViewportSize(view);
+    await state.page.waitForFunction(() => innerWidth === 1200);
+    assert.deepEqual(await rectOf(window), { left: 0, top: 0, ...view });
+});
