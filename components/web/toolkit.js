@@ -4,7 +4,7 @@
 var WebToolkit = (function () {
     "use strict";
     const windows = new Map(); // handle given by the C++ side -> window
-    const queue = [];          // input not yet taken by the event loop
+    const queue = [];          // input not yet taken by the program (its event loop or a box)
     let waiting = null;        // resolves the program's pending wait for input
     const boxes = [];          // the open boxes, the one on top last: it takes the keyboard
     let systemMenu = null;     // the open system menu
