@@ -1,5 +1,5 @@
-// The application's modal boxes: <dialog>s shown with showModal(). The program waits in
-// web_show_box until the box is answered, as it would in a desktop's nested event loop.
+// The application's modal boxes: <dialog>s shown with showModal(). The program waits until the
+// box is answered, taking the page's input meanwhile, as in a desktop's nested event loop.
 #include "BoxText.h"
 #include "Dialogs.h"
 #include "WebSupport.h"
@@ -15,9 +15,9 @@ namespace comp::web {
 namespace {
 
 // clang-format off
-EM_ASYNC_JS(int, web_show_box, (const char* caption, const char* text, const char* icon,
+EM_JS(int, web_open_box, (const char* caption, const char* text, const char* icon,
     const char* buttons, int defaultIndex, int escapeIndex, const char* copyText), {
-    return await WebToolkit.showBox(UTF8ToString(caption), UTF8ToString(text), UTF8ToString(icon),
+    return WebToolkit.openBox(UTF8ToString(caption), UTF8ToString(text), UTF8ToString(icon),
         UTF8ToString(buttons).split("\n"), defaultIndex, escapeIndex, UTF8ToString(copyText));
 });
 // clang-format on
@@ -64,8 +64,15 @@ TModalResult Show(const Text& caption, const Text& text, const char* icon,
             buttons += '\n';
         buttons += choice.caption;
     }
-    const int chosen = web_show_box(ToPageText(caption).c_str(), ToPageText(text).c_str(), icon,
+    const int box = web_open_box(ToPageText(caption).c_str(), ToPageText(text).c_str(), icon,
         buttons.c_str(), 0, static_cast<int>(escape), CopyText(caption, text, choices).c_str());
+    // The box's own loop: it takes the page's input until the box is answered, and hands a
+    // window's to the window, as a desktop's nested loop does; the window's form events refuse
+    // what came while the box is open, a click still queued from before it opened too.
+    PageInput input = NextInput();
+    for (; input.box != box; input = NextInput())
+        DeliverToWindow(input);
+    const int chosen = input.answer;
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= choices.size())
         return choices[escape].result;
     return choices[static_cast<std::size_t>(chosen)].result;

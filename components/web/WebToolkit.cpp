@@ -5,7 +5,6 @@
 
 #include <emscripten.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -31,12 +30,8 @@ EM_JS(void, web_set_icon, (const char* lines, int count), {
     WebToolkit.setIcon(xpm);
 });
 
-// Suspends the program until the page reports input: a window and a control of it.
-EM_ASYNC_JS(void, web_next_event, (int* window, int* control), {
-    const event = await WebToolkit.nextEvent();
-    HEAP32[window >> 2] = event.window;
-    HEAP32[control >> 2] = event.control;
-});
+// The page's side lets go of everything it holds for this instance.
+EM_JS(void, web_dispose, (), { WebToolkit.dispose(); });
 // clang-format on
 
 class WebToolkit final : public Toolkit {
@@ -45,6 +40,7 @@ public:
         : icon_(icon)
     {
     }
+    ~WebToolkit() override { web_dispose(); }
 
     std::filesystem::path ExecutablePath() const override
     {
@@ -67,13 +63,8 @@ public:
     void RunEventLoop() override
     {
         quit_ = false;
-        while (!quit_) {
-            int window = 0;
-            int control = 0;
-            web_next_event(&window, &control);
-            // The page reports input only for windows that still exist.
-            reinterpret_cast<Window*>(static_cast<std::uintptr_t>(window))->Deliver(control);
-        }
+        while (!quit_)
+            DeliverToWindow(NextInput());
     }
 
     void QuitEventLoop() override { quit_ = true; }

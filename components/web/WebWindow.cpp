@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -35,12 +36,33 @@ EM_JS(void, web_set_tab_order, (int handle, const int* indices, int count), {
     WebToolkit.setTabOrder(handle, Array.from(HEAP32.subarray(indices >> 2, (indices >> 2) + count)));
 });
 
+EM_ASYNC_JS(void, web_next_input, (int* fields), {
+    const input = await WebToolkit.nextInput();
+    HEAP32.set([input.window ?? 0, input.control ?? 0, input.box ?? 0, input.answer ?? -1],
+        fields >> 2);
+});
+
 EM_JS(void, web_show_window, (int handle), { WebToolkit.showWindow(handle); });
 EM_JS(void, web_hide_window, (int handle), { WebToolkit.hideWindow(handle); });
 EM_JS(void, web_destroy_window, (int handle), { WebToolkit.destroyWindow(handle); });
 // clang-format on
 
 } // namespace
+
+PageInput NextInput()
+{
+    std::array<int, 4> fields {};
+    web_next_input(fields.data());
+    return { fields[0], fields[1], fields[2], fields[3] };
+}
+
+void DeliverToWindow(const PageInput& input)
+{
+    // The page reports input only for windows that still exist.
+    if (input.window != 0)
+        reinterpret_cast<Window*>(static_cast<std::uintptr_t>(input.window))
+            ->Deliver(input.control);
+}
 
 Window::Window(const TForm& form, FormEvents& events)
     : events_(events)

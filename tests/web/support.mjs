@@ -19,6 +19,8 @@ export const facts = JSON.parse(readFileSync(path.join(here, "facts.json"), "utf
 export const site = process.env.DEMO_WEB_SITE ?? path.join(here, "../../build/web/site");
 export const outputDir = process.env.DEMO_WEB_OUTPUT ?? path.join(here, "../../build/web/tests/web");
 mkdirSync(outputDir, { recursive: true });
+// The site of the small program whose handlers fail or ask (tests/web/fault).
+export const faultSite = process.env.DEMO_WEB_FAULT_SITE ?? path.join(outputDir, "fault-site");
 
 export function informationLines() {
     const author = process.env.DEMO_INFO_AUTHOR ?? "Das Autorenteam, 2026";

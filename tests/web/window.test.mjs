@@ -28,14 +28,20 @@ test("one window, captioned, 682 x 585, centred in a larger viewport; no box bef
     await state.page.screenshot({ path: shot("window.png") });
 });
 
-test("in a viewport smaller than the window the page scrolls and the window keeps its size", async () => {
+test("in a viewport smaller than the window the whole window is shown scaled down, its stored size kept inside", async () => {
     await state.page.setViewportSize({ width: 500, height: 400 });
     const window = await start(state);
+    const { outerWidth, outerHeight } = facts.window;
+    const scale = Math.min(500 / outerWidth, 400 / outerHeight);
     const outer = await rect(window);
-    assert.deepEqual([outer.left, outer.top, outer.width, outer.height], [0, 0, 682, 585]);
+    assert.ok(outer.left >= 0 && outer.top >= 0 && outer.left + outer.width <= 500.5
+        && outer.top + outer.height <= 400.5, `window at ${JSON.stringify(outer)}`);
+    assert.ok(Math.abs(outer.width - outerWidth * scale) <= 1 && Math.abs(outer.height - outerHeight * scale) <= 1,
+        `drawn ${outer.width} x ${outer.height}`);
+    assert.deepEqual(await window.evaluate(e => [e.offsetWidth, e.offsetHeight]), [outerWidth, outerHeight]);
     const scroll = await state.page.evaluate(() =>
         [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight]);
-    assert.ok(scroll[0] >= 682 && scroll[1] >= 585, `scrollable ${scroll}`);
+    assert.deepEqual(scroll, [500, 400]);
     await state.page.getByRole("button", { name: "AufRufen (CbR)" }).click();
     assert.equal(await state.page.locator("dialog[open] .text").textContent(), "15");
 });

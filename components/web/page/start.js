@@ -70,6 +70,8 @@
     function end(text, exitCode) {
         if (program.state === "refused")
             return;
+        // Where the program could not end itself (it aborted), its page side is let go here.
+        program.module?.toolkit.dispose();
         program.state = "ended";
         program.exitCode = exitCode;
         root.dataset.exitCode = exitCode === null ? "" : String(exitCode);
@@ -82,6 +84,7 @@
         ended.hidden = true;
         program.state = "starting";
         program.exitCode = null;
+        program.module = null;
         delete root.dataset.exitCode;
         program.starts += 1;
         try {

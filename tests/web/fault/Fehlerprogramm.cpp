@@ -1,5 +1,7 @@
 // A program whose one handler fails: the browser tests check that the error box shows what
-// failed, captioned with the program's title, and that the page goes on working after it.
+// failed, captioned with the program's title, and that the page goes on working after it. Its
+// third button asks a question with three answers and shows the one chosen, for the keyboard
+// in a box with more than one button.
 #include "Application.h"
 #include "Dialogs.h"
 #include "Loader.h"
@@ -36,6 +38,15 @@ TFehlerForm FehlerForm {
         TabOrder = 1
         OnClick = BtnWeiterClick
     }
+    TButton BtnFrage {
+        Left = 16
+        Top = 64
+        Width = 120
+        Height = 33
+        Caption = "Frage"
+        TabOrder = 2
+        OnClick = BtnFrageClick
+    }
 }
 )";
 
@@ -45,6 +56,7 @@ public:
 
     comp::TButton* BtnFehler = nullptr;
     comp::TButton* BtnWeiter = nullptr;
+    comp::TButton* BtnFrage = nullptr;
 
     // Shows one box and then fails, as a platform operation inside a handler could.
     void BtnFehlerClick(comp::TObject* /*Sender*/)
@@ -53,6 +65,18 @@ public:
         throw std::runtime_error("Absichtlicher Fehler: größer als erlaubt");
     }
     void BtnWeiterClick(comp::TObject* /*Sender*/) { comp::ShowMessage("weiter"); }
+    void BtnFrageClick(comp::TObject* /*Sender*/)
+    {
+        using enum comp::TMsgDlgBtn;
+        const comp::TModalResult answer = comp::MessageDlg(
+            "Weiter?", comp::TMsgDlgType::mtConfirmation, { mbYes, mbNo, mbCancel }, 0);
+        if (answer == comp::TModalResult::mrYes)
+            comp::ShowMessage("Ja");
+        else if (answer == comp::TModalResult::mrNo)
+            comp::ShowMessage("Nein");
+        else
+            comp::ShowMessage("Abbrechen");
+    }
 
     static const comp::FormBindings<TFehlerForm> Bindings;
 };
@@ -62,10 +86,12 @@ const comp::FormBindings<TFehlerForm> TFehlerForm::Bindings {
     .Members = {
         comp::Member<&TFehlerForm::BtnFehler>("BtnFehler"),
         comp::Member<&TFehlerForm::BtnWeiter>("BtnWeiter"),
+        comp::Member<&TFehlerForm::BtnFrage>("BtnFrage"),
     },
     .Handlers = {
         { "BtnFehlerClick", &TFehlerForm::BtnFehlerClick },
         { "BtnWeiterClick", &TFehlerForm::BtnWeiterClick },
+        { "BtnFrageClick", &TFehlerForm::BtnFrageClick },
     },
 };
 
