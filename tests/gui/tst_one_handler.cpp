@@ -144,7 +144,8 @@ private slots:
             QVERIFY(Press(Child(window, "BtnSummeAusDrei1")));
             answerer.Settle(300);
             QCOMPARE(int(answerer.Seen().size()), 1);
-            QCOMPARE(answerer.Seen().front().text, QStringLiteral("17"));
+            QCOMPARE(answerer.Seen().front().text,
+                QString::fromUtf8(facts::MessagesOf("BtnSummeAusDrei1").front()));
             QCOMPARE(answerer.MostOpenAtOnce(), 1);
             QVERIFY(window->isVisible());
         }

@@ -14,7 +14,7 @@ async function rect(locator) {
     });
 }
 
-test("one window, captioned, 682 x 585, centred in a larger viewport; no box before a click", async () => {
+test("one window, captioned, at its outer size, centred in a larger viewport; no box before a click", async () => {
     const window = await start(state);
     assert.equal(await state.page.locator("section.window").count(), 1);
     assert.equal(await window.locator(".titlebar .caption").textContent(), facts.window.caption);
@@ -32,12 +32,14 @@ test("in a viewport smaller than the window the page scrolls and the window keep
     await state.page.setViewportSize({ width: 500, height: 400 });
     const window = await start(state);
     const outer = await rect(window);
-    assert.deepEqual([outer.left, outer.top, outer.width, outer.height], [0, 0, 682, 585]);
+    assert.deepEqual([outer.left, outer.top, outer.width, outer.height], [0, 0, facts.window.outerWidth, facts.window.outerHeight]);
     const scroll = await state.page.evaluate(() =>
         [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight]);
-    assert.ok(scroll[0] >= 682 && scroll[1] >= 585, `scrollable ${scroll}`);
-    await state.page.getByRole("button", { name: "AufRufen (CbR)" }).click();
-    assert.equal(await state.page.locator("dialog[open] .text").textContent(), "15");
+    assert.ok(scroll[0] >= facts.window.outerWidth && scroll[1] >= facts.window.outerHeight,
+        `scrollable ${scroll}`);
+    const { button, boxes } = facts.demonstrations.find(d => d.button === "BtnAufRufenCbR");
+    await state.page.getByRole("button", { name: control(button).accessibleName }).click();
+    assert.equal(await state.page.locator("dialog[open] .text").textContent(), boxes[0]);
 });
 
 test("every control stands at its stored place with its stored size and caption", async () => {

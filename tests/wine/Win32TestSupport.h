@@ -6,6 +6,7 @@
 #include "Resources.h"
 #include "TForm1.h"
 #include "Win32Toolkit.h"
+#include "WindowFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +262,7 @@ protected:
         Application->CreateForm(Form1);
         Form1->Show();
         ProcessMessages();
-        form_ = ThreadWindowCaptioned(L"Demoprogramm [...] (V1.0)");
+        form_ = ThreadWindowCaptioned(Wide(comp::Text::FromUtf8(facts::kWindow.caption)));
         ASSERT_NE(form_, nullptr) << "no window captioned as the form";
     }
 
