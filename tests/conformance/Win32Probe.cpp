@@ -1,6 +1,7 @@
 // The conformance suite's probe on Win32, in-process under Wine: the native windows are found by
 // their components' captions, buttons are clicked and the window closed by the messages a user's
-// click sends, and each box is answered by a key, its OK button or its close box.
+// click sends, keys go to the focused control, and each box is answered by a key, its OK button
+// or its close box.
 #include "Probe.h"
 #include "Win32TestSupport.h"
 #include "WindowFacts.h"
@@ -120,8 +121,45 @@ public:
         MapWindowPoints(nullptr, form_, reinterpret_cast<POINT*>(&place), 2);
         return { place.left, place.top, place.right - place.left, place.bottom - place.top };
     }
-    std::string Focused() override { return {}; }
-    void Press(Key /*key*/) override { }
+    std::string Focused() override
+    {
+        const HWND focused = GetFocus();
+        for (const auto& component : Form1->Components()) {
+            const auto* control = dynamic_cast<const comp::TControl*>(component.get());
+            if (control && focused && Native(control->Name.ToUtf8()) == focused)
+                return control->Name.ToUtf8();
+        }
+        return {};
+    }
+    // The key goes to the control with the focus, as the keyboard's does, and the window takes
+    // it as a running program's message loop hands it on: through the dialog manager, which
+    // gives Tab, Space and Alt with an underlined letter their meaning in the window.
+    void Press(Key key) override
+    {
+        HWND target = GetFocus();
+        if (!target)
+            target = form_;
+        const bool alt = key == Key::AltI || key == Key::AltS;
+        const WPARAM code = key == Key::Tab ? VK_TAB
+            : key == Key::Space             ? VK_SPACE
+            : key == Key::AltI              ? 'I'
+                                            : 'S';
+        // Bit 29 of a key's message: Alt is held.
+        const LPARAM down = alt ? (1 | (1 << 29)) : 1;
+        const LPARAM up = down | (1 << 30) | (1u << 31);
+        PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, code, down);
+        PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, code, up);
+        if (OpenBoxes() > 0)
+            return; // the box's own loop takes it
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+            if (root == form_ && IsDialogMessageW(form_, &message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
     void Click(const std::string& name) override
     {
         if (const HWND native = Native(name))
@@ -199,7 +237,7 @@ std::unique_ptr<Probe> StartProgram()
 
 Abilities ToolkitAbilities()
 {
-    return { .keyboard = false, .answers = true };
+    return { .keyboard = true, .answers = true };
 }
 
 } // namespace conformance
