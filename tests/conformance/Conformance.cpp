@@ -81,6 +81,8 @@ TEST_P(NativeControl, ShowsItsCaptionAtItsPlace)
     const facts::Control& control = GetParam();
     ASSERT_TRUE(probe->HasNative(control.name));
     EXPECT_EQ(probe->Caption(control.name), WithoutAcceleratorMark(control.caption));
+    EXPECT_EQ(probe->FontOf(control.name),
+        (ShownFont { -control.font.height, control.font.bold, control.font.italic }));
     const Place place = probe->PlaceOf(control.name);
     const Place stored = ClientPlace(control);
     if (control.type == facts::Class::TLabel) {

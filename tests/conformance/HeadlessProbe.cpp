@@ -91,6 +91,14 @@ public:
         }
         return place;
     }
+    ShownFont FontOf(const std::string& name) override
+    {
+        const comp::headless::Control* control = Native(name);
+        if (!control)
+            return {};
+        return { -control->font.Height, control->font.Style.Contains(comp::TFontStyle::fsBold),
+            control->font.Style.Contains(comp::TFontStyle::fsItalic) };
+    }
     std::string Focused() override { return {}; }
     void Press(Key /*key*/) override { }
     void Click(const std::string& name) override { Window().Click(name); }

@@ -23,6 +23,20 @@ inline void PrintTo(const Place& place, std::ostream* out)
     *out << place.left << "," << place.top << " " << place.width << "x" << place.height;
 }
 
+// The font a control shows: the em in pixels at 96 dpi and the style. The family is left to each
+// toolkit's own tests: Qt shows the described fonts' installed relatives.
+struct ShownFont {
+    int pixels = 0;
+    bool bold = false;
+    bool italic = false;
+    friend bool operator==(const ShownFont&, const ShownFont&) = default;
+};
+
+inline void PrintTo(const ShownFont& font, std::ostream* out)
+{
+    *out << font.pixels << " px" << (font.bold ? " bold" : "") << (font.italic ? " italic" : "");
+}
+
 // A box as it was shown, its texts in UTF-8 with line feeds between lines.
 struct Box {
     std::string caption;
@@ -66,6 +80,7 @@ public:
     // Its caption as shown, without the mark of an accelerator.
     virtual std::string Caption(const std::string& name) = 0;
     virtual Place PlaceOf(const std::string& name) = 0;
+    virtual ShownFont FontOf(const std::string& name) = 0;
     // The name of the control that has the keyboard focus; empty for none.
     virtual std::string Focused() = 0;
 

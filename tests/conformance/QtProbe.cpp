@@ -74,6 +74,14 @@ public:
         const QPoint at = widget->mapTo(window_, QPoint(0, 0));
         return { at.x(), at.y(), widget->width(), widget->height() };
     }
+    ShownFont FontOf(const std::string& name) override
+    {
+        const QWidget* widget = Widget(name);
+        if (!widget)
+            return {};
+        const QFont font = widget->font();
+        return { font.pixelSize(), font.bold(), font.italic() };
+    }
     std::string Focused() override
     {
         const QWidget* focused = QApplication::focusWidget();

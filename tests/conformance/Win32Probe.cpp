@@ -121,6 +121,17 @@ public:
         MapWindowPoints(nullptr, form_, reinterpret_cast<POINT*>(&place), 2);
         return { place.left, place.top, place.right - place.left, place.bottom - place.top };
     }
+    ShownFont FontOf(const std::string& name) override
+    {
+        const HWND native = Native(name);
+        const auto font
+            = native ? reinterpret_cast<HFONT>(SendMessageW(native, WM_GETFONT, 0, 0)) : nullptr;
+        if (!font)
+            return {};
+        LOGFONTW logFont {};
+        GetObjectW(font, sizeof logFont, &logFont);
+        return { -logFont.lfHeight, logFont.lfWeight >= FW_BOLD, logFont.lfItalic != 0 };
+    }
     std::string Focused() override
     {
         const HWND focused = GetFocus();
