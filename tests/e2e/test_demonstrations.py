@@ -86,7 +86,7 @@ class ModalityTest(harness.DisplayTestCase):
         # Afterwards the main window works again.
         program.click_control("BtnSummeAusDrei1")
         box = boxes.wait()
-        self.assertEqual(boxes.copied(box), [BOX_CAPTION, "17", "OK"])
+        self.assertEqual(boxes.copied(box), [*facts.BOXES_OF["BtnSummeAusDrei1"][0][:2], "OK"])
         boxes.answer(box, "Enter")
         program.click_control(facts.CLOSE_BUTTON)
         self.assert_exits_cleanly(program)
@@ -123,7 +123,8 @@ class ProgramNameTest(harness.DisplayTestCase):
                     value = self.session.property(box, property_name)
                     if value is not None:
                         self.assertEqual(bytes(value).decode("utf-8"), caption, property_name)
-                self.assertEqual(boxes.copied(box), [caption, "17", "OK"])
+                self.assertEqual(boxes.copied(box),
+                                 [caption, facts.BOXES_OF["BtnSummeAusDrei2"][0].text, "OK"])
                 boxes.answer(box, "Escape")
                 harness.wait_until(lambda: self.session.focused_window() == program.main_window,
                                    timeout=3)

@@ -160,7 +160,7 @@ class SecondStartTest(harness.DisplayTestCase):
         boxes = harness.Boxes(self, second)
         second.click_control("BtnSummeAusDrei2")
         box = boxes.wait()
-        self.assertEqual(boxes.copied(box), [BOX_CAPTION, "17", "OK"])
+        self.assertEqual(boxes.copied(box), [*facts.BOXES_OF["BtnSummeAusDrei2"][0][:2], "OK"])
         boxes.answer(box, "Enter")
         click_schliessen(second)
         self.assert_exits_cleanly(second)
@@ -185,7 +185,8 @@ class KeyboardTest(harness.DisplayTestCase):
 
         # The focus starts on the first button of the tab order, which Space clicks.
         self.session.key("space")
-        self.assertEqual(self.drain(boxes), ["Hallo, Welt!"] * 3)
+        first_texts = [box.text for box in facts.BOXES_OF[facts.TAB_ORDER[0]]]
+        self.assertEqual(self.drain(boxes), first_texts)
         self.assert_stays_running(program)
 
         # Tab takes the focus elsewhere: Space now clicks another button.
@@ -194,7 +195,7 @@ class KeyboardTest(harness.DisplayTestCase):
         self.session.key("space")
         texts = self.drain(boxes)
         self.assertTrue(texts, "Space after Tab clicked no button")
-        self.assertNotEqual(texts, ["Hallo, Welt!"] * 3, "Tab left the focus where it was")
+        self.assertNotEqual(texts, first_texts, "Tab left the focus where it was")
         self.assert_stays_running(program)
 
         harness.wait_until(lambda: self.session.focused_window() == program.main_window, timeout=3)

@@ -1,11 +1,14 @@
 #include "GuiTest.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGroupBox>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -36,6 +39,27 @@ QWidget* ShowActive(comp::TForm& form)
 QWidget* Child(QWidget* window, const char* name)
 {
     return window ? window->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+void ClickAt(QWidget* window, QWidget* control)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        control->mapTo(window, control->rect().center()));
+}
+
+bool Press(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
 }
 
 QRect GroupBoxTitleRect(const QGroupBox& box)

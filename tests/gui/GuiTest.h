@@ -27,6 +27,12 @@ QWidget* WindowOf(const comp::TForm& form);
 QWidget* ShowActive(comp::TForm& form);
 // A control's widget inside a window.
 QWidget* Child(QWidget* window, const char* name);
+// Input as the window system delivers it to `window`, so that Qt's modality applies as it does
+// to a user's: a key, and a click at the centre of `control`.
+void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void ClickAt(QWidget* window, QWidget* control);
+// Assistive technology's press of a button; false when the control offers none.
+bool Press(QWidget* control);
 // Where the style puts a group box's title, in the box's own coordinates.
 QRect GroupBoxTitleRect(const QGroupBox& box);
 

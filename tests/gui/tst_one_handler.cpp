@@ -5,8 +5,6 @@
 #include "TForm1.h"
 #include "WindowFacts.h"
 
-#include <QAccessible>
-#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QWindow>
 
@@ -15,30 +13,11 @@
 using guitest::Answer;
 using guitest::BoxAnswerer;
 using guitest::Child;
+using guitest::ClickAt;
+using guitest::Key;
+using guitest::Press;
 
 namespace {
-
-// Input as the window system delivers it, so that Qt's modality applies as it does to a user's.
-void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-void ClickAt(QWidget* window, QWidget* control)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-        control->mapTo(window, control->rect().center()));
-}
-
-bool Press(QWidget* control)
-{
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-    QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
-    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
-        return false;
-    actions->doAction(QAccessibleActionInterface::pressAction());
-    return true;
-}
 
 QString Text(const char* text)
 {
@@ -144,7 +123,8 @@ private slots:
             QVERIFY(Press(Child(window, "BtnSummeAusDrei1")));
             answerer.Settle(300);
             QCOMPARE(int(answerer.Seen().size()), 1);
-            QCOMPARE(answerer.Seen().front().text, QStringLiteral("17"));
+            QCOMPARE(answerer.Seen().front().text,
+                QString::fromUtf8(facts::MessagesOf("BtnSummeAusDrei1").front()));
             QCOMPARE(answerer.MostOpenAtOnce(), 1);
             QVERIFY(window->isVisible());
         }

@@ -1,6 +1,7 @@
 // The parser of stored window descriptions: the real description of the main window, every kind
 // of value, and the errors, each naming its line and word.
 #include "Description.h"
+#include "WindowFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,7 @@ TEST(ParseDescription, ReadsTheMainWindowsDescription)
 
     const PropertyNode* caption = FindProperty(root.children[0], "Caption");
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->value,
-        comp::PropertyValue(std::string("Demoprogramm zum Skriptum \"Talvenmark\" (V1.0)")));
+    EXPECT_EQ(caption->value, comp::PropertyValue(std::string(facts::kControls[0].caption)));
     const PropertyNode* height = FindProperty(root, "Font.Height");
     ASSERT_NE(height, nullptr);
     EXPECT_EQ(height->value, comp::PropertyValue(-11LL));

@@ -100,7 +100,7 @@ TEST_F(WhileAnErrorBoxIsOpen, ABoxThatFailsToShowLeavesNoneCountedOpen)
     EXPECT_FALSE(app.BoxOpen());
     presenter->OnBox = nullptr;
     EXPECT_TRUE(WindowOf(*form).Click("BtnSummeAusDrei1"));
-    EXPECT_EQ(presenter->Boxes.back().text, "17");
+    EXPECT_EQ(presenter->Boxes.back().text, facts::MessagesOf("BtnSummeAusDrei1").front());
 }
 
 TEST_F(WhileAnErrorBoxIsOpen, EveryRoadWorksWithNoBoxOpen)

@@ -74,6 +74,69 @@ TEST(Text, EveryByteOfTheCodePageSurvivesTheWayThroughUtf8)
     }
 }
 
+// What a toolkit that takes UTF-16 gets: each character of the code page as its one UTF-16 unit,
+// and each line break (a CR, or CR LF as one) as the toolkit's own.
+struct Utf16Case {
+    const char* name;
+    std::string bytes;
+    std::u16string lineBreak;
+    std::u16string utf16;
+};
+
+void PrintTo(const Utf16Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ToUtf16 : public ::testing::TestWithParam<Utf16Case> { };
+
+TEST_P(ToUtf16, GivesEachCharacterAndTheToolkitsLineBreak)
+{
+    EXPECT_EQ(Text::FromBytes(GetParam().bytes).ToUtf16(GetParam().lineBreak), GetParam().utf16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, ToUtf16,
+    ::testing::Values(Utf16Case { "Empty", "", u"\n", u"" },
+        Utf16Case { "Ascii", "Hallo, Welt!", u"\n", u"Hallo, Welt!" },
+        Utf16Case { "Umlauts",
+            "Gr\xFC\xDF"
+            "e \xC4",
+            u"\n", u"Grüße Ä" },
+        // The bytes 0x80 to 0x9F are not Latin-1: they stand for characters far above 0xFF.
+        Utf16Case { "UpperHalfOfTheCodePage", "\x80 \x84\x93 \x96 \x99 \x9F", u"\n",
+            u"\u20AC \u201E\u201C \u2013 \u2122 \u0178" },
+        Utf16Case { "CarriageReturnToLineFeed", "eins\rzwei", u"\n", u"eins\nzwei" },
+        Utf16Case { "CrLfIsOneBreak", "eins\r\nzwei", u"\n", u"eins\nzwei" },
+        Utf16Case { "CarriageReturnToCrLf", "eins\r\rdrei\r", u"\r\n", u"eins\r\n\r\ndrei\r\n" },
+        Utf16Case { "CrCrLfIsTwoBreaks", "eins\r\r\nzwei", u"\n", u"eins\n\nzwei" },
+        Utf16Case { "LoneLineFeedStays", "eins\nzwei", u"\r\n", u"eins\nzwei" },
+        Utf16Case { "NulIsKept", std::string("a\0b", 3), u"\n", std::u16string(u"a\0b", 3) }));
+
+// The way to UTF-16 and the way to UTF-8 agree on every byte of the code page but the CR.
+TEST(Text, EveryByteGivesTheSameCharacterInUtf16AsInUtf8)
+{
+    for (unsigned value = 0; value < 256; ++value) {
+        if (value == '\r')
+            continue;
+        const Text text = Text::FromBytes(std::string(1, static_cast<char>(value)));
+        const std::u16string utf16 = text.ToUtf16(u"\n");
+        ASSERT_EQ(utf16.size(), 1u) << "byte 0x" << std::hex << value;
+        const char32_t c = utf16[0];
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        EXPECT_EQ(utf8, text.ToUtf8()) << "byte 0x" << std::hex << value;
+    }
+}
+
 TEST(Text, ConcatenationKeepsTheBytes)
 {
     Text text = "Grüße";

@@ -4,8 +4,8 @@ import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { box, element, facts, informationLines, nextBox, outputDir, readBox, serve, session, shot,
-    start, waitIdle } from "./support.mjs";
+import { box, element, facts, informationLines, messagesOf, nextBox, outputDir, readBox, serve,
+    session, shot, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 
@@ -48,7 +48,8 @@ for (const [how, answer] of Object.entries(answers)) {
 test("the same button shows the same box however often it is clicked", async () => {
     await start(state);
     for (let i = 0; i < 3; ++i)
-        assert.deepEqual((await boxesOf(state.page, "BtnAufRufenCbR", answers.Enter)).map(b => b.text), ["15"]);
+        assert.deepEqual((await boxesOf(state.page, "BtnAufRufenCbR", answers.Enter)).map(b => b.text),
+            messagesOf("BtnAufRufenCbR"));
 });
 
 test("the information dialog: caption, icon, the text line by line, one OK", async () => {
@@ -74,12 +75,12 @@ test("a box is modal: clicks and accelerators on the window behind it do nothing
     await start(state);
     const behind = await element(state.page, "BtnSummeAusDrei1").boundingBox();
     await element(state.page, "BtnAufRufenCbV").click();
-    assert.equal((await readBox(state.page)).text, "5");
+    assert.equal((await readBox(state.page)).text, messagesOf("BtnAufRufenCbV")[0]);
     await state.page.screenshot({ path: shot("box-5.png") });
     await state.page.mouse.click(behind.x + behind.width / 2, behind.y + behind.height / 2);
     await state.page.keyboard.press("Alt+I");
     assert.equal(await box(state.page).count(), 1);
-    assert.equal((await readBox(state.page)).text, "5");
+    assert.equal((await readBox(state.page)).text, messagesOf("BtnAufRufenCbV")[0]);
     // The click beside the box took the keyboard from nobody: Enter still answers it.
     await state.page.keyboard.press("Enter");
     assert.equal(await nextBox(state.page), null);
@@ -119,7 +120,8 @@ test("Ctrl+C copies the box's caption, text and button", async () => {
     await readBox(state.page);
     await state.page.keyboard.press("Control+c");
     const copied = await state.page.evaluate(() => navigator.clipboard.readText());
-    assert.match(copied, /Demoprogramm\n-+\n17\n-+\nOK\n/);
+    const [text] = messagesOf("BtnSummeAusDrei2");
+    assert.match(copied, new RegExp(`${facts.boxCaption}\n-+\n${text}\n-+\nOK\n`));
     await state.page.keyboard.press("Enter");
     await waitIdle(state.page);
 });
@@ -158,7 +160,7 @@ test("in the accessibility tree a box is a dialog named by its caption, its icon
         .map(n => [n.role.value, n.name?.value, n.description?.value]);
     await element(state.page, "BtnAufRufenCbV").click();
     await readBox(state.page);
-    assert.deepEqual(await dialogs(), [["dialog", facts.boxCaption, "5"]]);
+    assert.deepEqual(await dialogs(), [["dialog", facts.boxCaption, messagesOf("BtnAufRufenCbV")[0]]]);
     await state.page.keyboard.press("Enter");
     await nextBox(state.page);
     await state.page.keyboard.press("Alt+I");

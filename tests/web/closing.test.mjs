@@ -3,7 +3,7 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { element, facts, readBox, session, start, waitIdle } from "./support.mjs";
+import { element, facts, messagesOf, readBox, session, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 
@@ -63,7 +63,7 @@ test("the page starts the program again, and the new one works as the first", as
     assert.equal(await state.page.locator("section.window").count(), 1);
     assert.equal(await state.page.evaluate(() => window.demoprogramm.starts), 2);
     await element(state.page, "BtnAufRufenCbR").click();
-    assert.equal((await readBox(state.page)).text, "15");
+    assert.equal((await readBox(state.page)).text, messagesOf("BtnAufRufenCbR")[0]);
     await state.page.keyboard.press("Enter");
     await state.page.keyboard.press("Alt+S");
     assert.equal((await ended(state.page)).exitCode, 0);

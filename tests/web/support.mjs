@@ -1,5 +1,6 @@
 // What the browser tests share: the built page served from loopback, Debian's Chromium driven
-// by playwright-core, and the facts of the window, which every suite reads from facts.json.
+// by playwright-core, and the facts of the window, which every suite of every toolkit reads from
+// tests/facts/window.json.
 import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
 import { createServer } from "node:http";
@@ -15,7 +16,28 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(process.env.DEMO_WEB_NODE_MODULES ?? here, "node_modules", "x"));
 export const { chromium } = require("playwright-core");
 
-export const facts = JSON.parse(readFileSync(path.join(here, "facts.json"), "utf8"));
+// The window's facts in the shape the browser suites use: the outer size by name, each control
+// with the name assistive technology reads for it and its accelerator key, the demonstrations
+// that show message boxes apart from the information dialog.
+export const facts = (() => {
+    const all = JSON.parse(readFileSync(path.join(here, "..", "facts", "window.json"), "utf8"));
+    const accelerators = new Map(all.accelerators.map(a => [a.button, a.letter.toLowerCase()]));
+    return {
+        window: { ...all.window, outerWidth: all.window.width, outerHeight: all.window.height },
+        boxCaption: all.boxCaption,
+        controls: all.controls.map(c => ({
+            ...c,
+            accessibleName: c.caption.replace(/&(.)/g, "$1"),
+            wordWrap: c.wordWrap ?? false,
+            ...(accelerators.has(c.name) ? { accelerator: accelerators.get(c.name) } : {}),
+        })),
+        tabOrder: all.tabSequence,
+        demonstrations: all.demonstrations.filter(d => !d.information)
+            .map(d => ({ button: d.button, boxes: d.messages })),
+        information: all.information,
+        closeButton: all.closeButton,
+    };
+})();
 export const site = process.env.DEMO_WEB_SITE ?? path.join(here, "../../build/web/site");
 export const outputDir = process.env.DEMO_WEB_OUTPUT ?? path.join(here, "../../build/web/tests/web");
 mkdirSync(outputDir, { recursive: true });
@@ -27,6 +49,14 @@ export function informationLines() {
     const contact = process.env.DEMO_INFO_CONTACT ?? "kontakt@example.org";
     return facts.information.lines.map(line =>
         line.replace("{author}", author).replace("{contact}", contact));
+}
+
+// The texts of the message boxes a click on `button` shows, in order.
+export function messagesOf(button) {
+    const found = facts.demonstrations.find(d => d.button === button);
+    if (!found)
+        throw new Error("no message boxes from " + button);
+    return found.boxes;
 }
 
 export function control(name) {

@@ -14,7 +14,7 @@ async function rect(locator) {
     });
 }
 
-test("one window, captioned, 682 x 585, centred in a larger viewport; no box before a click", async () => {
+test("one window, captioned, at its outer size, centred in a larger viewport; no box before a click", async () => {
     const window = await start(state);
     assert.equal(await state.page.locator("section.window").count(), 1);
     assert.equal(await window.locator(".titlebar .caption").textContent(), facts.window.caption);
@@ -42,8 +42,9 @@ test("in a viewport smaller than the window the whole window is shown scaled dow
     const scroll = await state.page.evaluate(() =>
         [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight]);
     assert.deepEqual(scroll, [500, 400]);
-    await state.page.getByRole("button", { name: "AufRufen (CbR)" }).click();
-    assert.equal(await state.page.locator("dialog[open] .text").textContent(), "15");
+    const { button, boxes } = facts.demonstrations.find(d => d.button === "BtnAufRufenCbR");
+    await state.page.getByRole("button", { name: control(button).accessibleName }).click();
+    assert.equal(await state.page.locator("dialog[open] .text").textContent(), boxes[0]);
 });
 
 test("every control stands at its stored place with its stored size and caption", async () => {

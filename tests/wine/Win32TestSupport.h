@@ -6,6 +6,7 @@
 #include "Resources.h"
 #include "TForm1.h"
 #include "Win32Toolkit.h"
+#include "WindowFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,20 @@ inline HWND ThreadWindowCaptioned(const std::wstring& caption)
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The native window of a control of the form shown in `form`, found by its caption among its
+// parent's.
+inline HWND NativeOf(HWND form, const comp::TControl& control)
+{
+    if (!control.Parent())
+        return form;
+    const HWND parent = NativeOf(form, *control.Parent());
+    for (HWND child : Children(parent)) {
+        if (WindowText(child) == Wide(control.Caption))
+            return child;
+    }
+    return nullptr;
 }
 
 // A picture of a window's client area, drawn by the window itself through WM_PRINTCLIENT.
@@ -192,6 +207,8 @@ public:
     const std::vector<BoxSeen>& Seen() const { return seen_; }
     // Runs while each box is open, before it is answered: what a user does then.
     std::function<void()> WhileOpen;
+    // How each box is answered, in place of the button's command.
+    std::function<void(HWND box)> AnswerWith;
 
 private:
     static constexpr wchar_t kClass[] = L"BoxAnswerer";
@@ -242,7 +259,10 @@ private:
         seen_.push_back(seen);
         if (WhileOpen)
             WhileOpen();
-        PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer_), 0);
+        if (AnswerWith)
+            AnswerWith(box);
+        else
+            PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer_), 0);
     }
 
     HWND owner_;
@@ -261,7 +281,7 @@ protected:
         Application->CreateForm(Form1);
         Form1->Show();
         ProcessMessages();
-        form_ = ThreadWindowCaptioned(L"Demoprogramm [...] (V1.0)");
+        form_ = ThreadWindowCaptioned(Wide(comp::Text::FromUtf8(facts::kWindow.caption)));
         ASSERT_NE(form_, nullptr) << "no window captioned as the form";
     }
 
@@ -271,18 +291,7 @@ protected:
         Form1 = nullptr;
     }
 
-    // The native window of a control of the form, found by its caption among its parent's.
-    HWND HandleOf(const comp::TControl& control) const
-    {
-        if (&control == Form1)
-            return form_;
-        const HWND parent = HandleOf(*control.Parent());
-        for (HWND child : Children(parent)) {
-            if (WindowText(child) == Wide(control.Caption))
-                return child;
-        }
-        return nullptr;
-    }
+    HWND HandleOf(const comp::TControl& control) const { return NativeOf(form_, control); }
 
     std::vector<const comp::TControl*> Controls() const
     {

@@ -1,0 +1,297 @@
+// What every toolkit must do with the main window, written once as tables of rows; each
+// toolkit's test side links this file with its Probe. The facts come from the one table of the
+// window's facts.
+#include "Probe.h"
+#include "WindowFacts.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace conformance {
+namespace {
+
+const facts::Control* ControlNamed(const std::string& name)
+{
+    for (const facts::Control& control : facts::kControls) {
+        if (name == control.name)
+            return &control;
+    }
+    return nullptr;
+}
+
+// A control's place in the window's client area: its stored place plus its parents'.
+Place ClientPlace(const facts::Control& control)
+{
+    Place place { control.left, control.top, control.width, control.height };
+    for (const facts::Control* parent = ControlNamed(control.parent); parent;
+         parent = ControlNamed(parent->parent)) {
+        place.left += parent->left;
+        place.top += parent->top;
+    }
+    return place;
+}
+
+std::vector<Box> ExpectedBoxes(const facts::Demonstration& demonstration)
+{
+    if (!demonstration.information) {
+        std::vector<Box> boxes;
+        for (const char* message : demonstration.messages)
+            boxes.push_back({ facts::kBoxCaption, message });
+        return boxes;
+    }
+    const std::vector<std::string> lines
+        = facts::InformationLines(DEMO_INFO_AUTHOR, DEMO_INFO_CONTACT);
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i > 0 ? "\n" : "") + lines[i];
+    return { { facts::kInformationCaption, text } };
+}
+
+const facts::Demonstration& DemonstrationOf(const std::string& button)
+{
+    for (const facts::Demonstration& demonstration : facts::kDemonstrations) {
+        if (button == demonstration.button)
+            return demonstration;
+    }
+    throw std::logic_error("no demonstration of " + button);
+}
+
+class Started : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        probe = StartProgram();
+        ASSERT_TRUE(probe);
+        ASSERT_TRUE(probe->WindowShown());
+    }
+
+    std::unique_ptr<Probe> probe;
+};
+
+// One native control per fact, with its caption, at its place.
+
+class NativeControl : public Started, public ::testing::WithParamInterface<facts::Control> { };
+
+TEST_P(NativeControl, ShowsItsCaptionAtItsPlace)
+{
+    const facts::Control& control = GetParam();
+    ASSERT_TRUE(probe->HasNative(control.name));
+    EXPECT_EQ(probe->Caption(control.name), WithoutAcceleratorMark(control.caption));
+    EXPECT_EQ(probe->FontOf(control.name),
+        (ShownFont { -control.font.height, control.font.bold, control.font.italic }));
+    const Place place = probe->PlaceOf(control.name);
+    const Place stored = ClientPlace(control);
+    if (control.type == facts::Class::TLabel) {
+        // A label takes the size of its text in its font, which each toolkit measures.
+        EXPECT_EQ(place.left, stored.left);
+        EXPECT_EQ(place.top, stored.top);
+        EXPECT_GT(place.width, 0);
+        EXPECT_GT(place.height, 0);
+    } else {
+        EXPECT_EQ(place, stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, NativeControl, ::testing::ValuesIn(facts::kControls),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Every button's boxes, each answered in each way the toolkit offers.
+
+struct BoxRow {
+    facts::Demonstration demonstration;
+    Answer answer;
+};
+
+void PrintTo(const BoxRow& row, std::ostream* out)
+{
+    *out << row.demonstration.button;
+}
+
+constexpr const char* kAnswerNames[] = { "Enter", "Escape", "Ok", "CloseBox" };
+
+std::vector<BoxRow> BoxRows()
+{
+    const std::vector<Answer> answers = ToolkitAbilities().answers
+        ? std::vector { Answer::Enter, Answer::Escape, Answer::Ok, Answer::CloseBox }
+        : std::vector { Answer::Ok };
+    std::vector<BoxRow> rows;
+    for (const facts::Demonstration& demonstration : facts::kDemonstrations) {
+        for (const Answer answer : answers)
+            rows.push_back({ demonstration, answer });
+    }
+    return rows;
+}
+
+class Boxes : public Started, public ::testing::WithParamInterface<BoxRow> { };
+
+TEST_P(Boxes, OneAfterAnotherEachAnsweredThenNoneMore)
+{
+    const BoxRow& row = GetParam();
+    probe->AnswerBoxes({ row.answer }, {});
+    probe->Click(row.demonstration.button);
+    EXPECT_EQ(probe->Seen(), ExpectedBoxes(row.demonstration));
+    EXPECT_EQ(probe->MostOpenAtOnce(), 1);
+    EXPECT_TRUE(probe->WindowShown());
+    EXPECT_FALSE(probe->Terminated());
+
+    // Answered, the box leaves the window working: the same button shows the same again.
+    probe->AnswerBoxes({ row.answer }, {});
+    probe->Click(row.demonstration.button);
+    EXPECT_EQ(probe->Seen(), ExpectedBoxes(row.demonstration));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Boxes, ::testing::ValuesIn(BoxRows()), [](const auto& row) {
+    return std::string(row.param.demonstration.button) + "_"
+        + kAnswerNames[static_cast<int>(row.param.answer)];
+});
+
+// While a box is open nothing else starts: no click on any button of the window, the close
+// button and the close box included, opens a box or closes the window.
+
+class WhileABoxIsOpen : public Started,
+                        public ::testing::WithParamInterface<facts::Demonstration> { };
+
+TEST_P(WhileABoxIsOpen, NothingElseStarts)
+{
+    const facts::Demonstration& demonstration = GetParam();
+    bool tried = false;
+    probe->AnswerBoxes({ Answer::Ok }, [&] {
+        if (tried)
+            return;
+        tried = true;
+        for (const char* other : facts::kTabSequence)
+            probe->Click(other);
+        probe->CloseWindow();
+        if (ToolkitAbilities().keyboard) {
+            probe->Press(Key::AltI);
+            probe->Press(Key::AltS);
+        }
+    });
+    probe->Click(demonstration.button);
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(probe->Seen(), ExpectedBoxes(demonstration));
+    EXPECT_EQ(probe->MostOpenAtOnce(), 1);
+    EXPECT_TRUE(probe->WindowShown());
+    EXPECT_FALSE(probe->Terminated());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WhileABoxIsOpen, ::testing::ValuesIn(facts::kDemonstrations),
+    [](const auto& row) { return std::string(row.param.button); });
+
+// The roads that close the window end the application, and none shows a box.
+
+enum class Road { CloseButton, CloseBox, AltS, SpaceOnCloseButton };
+
+struct RoadRow {
+    const char* name;
+    Road road;
+};
+
+void PrintTo(const RoadRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::vector<RoadRow> RoadRows()
+{
+    std::vector<RoadRow> rows { { "CloseButton", Road::CloseButton },
+        { "CloseBox", Road::CloseBox } };
+    if (ToolkitAbilities().keyboard) {
+        rows.push_back({ "AltS", Road::AltS });
+        rows.push_back({ "SpaceOnCloseButton", Road::SpaceOnCloseButton });
+    }
+    return rows;
+}
+
+class Closing : public Started, public ::testing::WithParamInterface<RoadRow> { };
+
+TEST_P(Closing, EndsTheApplicationWithoutABox)
+{
+    probe->AnswerBoxes({ Answer::Ok }, {});
+    switch (GetParam().road) {
+    case Road::CloseButton:
+        probe->Click(facts::kCloseButton);
+        break;
+    case Road::CloseBox:
+        probe->CloseWindow();
+        break;
+    case Road::AltS:
+        probe->Press(Key::AltS);
+        break;
+    case Road::SpaceOnCloseButton:
+        for (std::size_t step = 0;
+             step < std::size(facts::kTabSequence) && probe->Focused() != facts::kCloseButton;
+             ++step)
+            probe->Press(Key::Tab);
+        ASSERT_EQ(probe->Focused(), facts::kCloseButton);
+        probe->Press(Key::Space);
+        break;
+    }
+    EXPECT_FALSE(probe->WindowShown());
+    EXPECT_TRUE(probe->Terminated());
+    EXPECT_EQ(probe->Seen(), std::vector<Box> {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Closing, ::testing::ValuesIn(RoadRows()),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The keyboard: the focus at the start, the tab walk, the accelerators.
+
+struct KeyRow {
+    const char* name;
+    std::function<void(Probe&)> check;
+};
+
+void PrintTo(const KeyRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::vector<KeyRow> KeyRows()
+{
+    if (!ToolkitAbilities().keyboard)
+        return {};
+    return {
+        { "TabWalksTheSequenceAndWraps",
+            [](Probe& probe) {
+                const std::size_t steps = std::size(facts::kTabSequence);
+                EXPECT_EQ(probe.Focused(), facts::kTabSequence[0]);
+                for (std::size_t step = 1; step <= steps; ++step) {
+                    probe.Press(Key::Tab);
+                    EXPECT_EQ(probe.Focused(), facts::kTabSequence[step % steps]) << step;
+                }
+            } },
+        { "SpaceClicksTheFocusedButton",
+            [](Probe& probe) {
+                probe.AnswerBoxes({ Answer::Enter }, {});
+                probe.Press(Key::Space);
+                EXPECT_EQ(probe.Seen(), ExpectedBoxes(DemonstrationOf(facts::kTabSequence[0])));
+            } },
+        { "AltIClicksInformation",
+            [](Probe& probe) {
+                probe.AnswerBoxes({ Answer::Enter }, {});
+                probe.Press(Key::AltI);
+                EXPECT_EQ(
+                    probe.Seen(), ExpectedBoxes(DemonstrationOf(facts::kAccelerators[0].button)));
+                EXPECT_TRUE(probe.WindowShown());
+            } },
+    };
+}
+
+class Keyboard : public Started, public ::testing::WithParamInterface<KeyRow> { };
+
+TEST_P(Keyboard, Row)
+{
+    GetParam().check(*probe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Keyboard, ::testing::ValuesIn(KeyRows()),
+    [](const auto& row) { return std::string(row.param.name); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Keyboard);
+
+} // namespace
+} // namespace conformance
