@@ -12,7 +12,8 @@ var WebToolkit = (function () {
     let taskBar = null;        // holds the minimised windows
     let scale = 1;             // of the desktop and the boxes, where the view is small
     let nextId = 0;
-    let icon = "MAINICON.ico";
+    let iconXpm = [];          // the application icon the program gave, drawn when needed
+    let drawnIcon = null;
     // Every listener this instance puts on the page outside its own elements, so that an ended
     // instance takes them all away again and nothing keeps it alive.
     const listeners = [];
@@ -41,13 +42,17 @@ var WebToolkit = (function () {
         waiting = null;
     }
 
-    // The application icon, given as the lines of an XPM picture, drawn into a data URL.
     function setIcon(xpm) {
+        iconXpm = xpm;
+    }
+
+    // The application icon, given as the lines of an XPM picture, drawn into a data URL.
+    function drawIcon(xpm) {
         if (!xpm.length)
-            return;
+            return null;
         const [width, height, count, perPixel] = xpm[0].trim().split(/\s+/).map(Number);
         if (!(width > 0 && height > 0 && perPixel > 0))
-            return;
+            return null;
         const colours = new Map();
         for (const line of xpm.slice(1, 1 + count)) {
             const words = line.slice(perPixel).trim().split(/\s+/);
@@ -67,7 +72,25 @@ var WebToolkit = (function () {
                 }
             }
         });
-        icon = canvas.toDataURL("image/png");
+        return canvas.toDataURL("image/png");
+    }
+
+    // The title bar's and the task bar's picture of the application icon: the page's own icon
+    // file, which a site's image policy of 'self' allows; where the page has none that loads,
+    // the icon the program gave, drawn here.
+    function iconImage() {
+        const image = make("img", "icon");
+        image.alt = "";
+        const drawn = () => drawnIcon ?? (drawnIcon = drawIcon(iconXpm));
+        image.addEventListener("error", () => {
+            if (drawn())
+                image.src = drawn();
+        }, { once: true });
+        const own = document.querySelector('link[rel~="icon"]');
+        const source = own ? own.href : drawn();
+        if (source)
+            image.src = source;
+        return image;
     }
 
     const svg = (paths, size) =>
@@ -241,9 +264,7 @@ var WebToolkit = (function () {
         document.body.appendChild(bar);
         const button = make("button", "task");
         button.type = "button";
-        const image = make("img", "icon");
-        image.alt = "";
-        image.src = icon;
+        const image = iconImage();
         const caption = make("span");
         caption.textContent = window.caption;
         button.append(image, caption);
@@ -422,9 +443,7 @@ var WebToolkit = (function () {
         // window is painted (Element Timing).
         title.setAttribute("elementtiming", "window");
         close.addEventListener("click", () => post({ window: handle, control: -1 }));
-        const image = make("img", "icon");
-        image.alt = "";
-        image.src = icon;
+        const image = iconImage();
         bar.prepend(image);
         const minimiseBox = frameBox("minimisebox", "Minimieren");
         const maximiseBox = frameBox("maximisebox", "Maximieren");

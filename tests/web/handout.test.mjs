@@ -102,9 +102,8 @@ for (const [file, caption] of folderPages) {
     });
 }
 
-// The program's scripts, its .wasm, style sheet and fonts are all allowed by that policy. The
-// title bar's icon, which the toolkit draws into a data: picture, is not: img-src would have to
-// allow data: for it; without it the window shows no icon and runs as before.
+// The program's scripts, its .wasm, style sheet, fonts and icon are all allowed by that policy:
+// nothing is refused, and the title bar shows the icon.
 test(`under the policy "${needed}" the program runs`, async () => {
     const server = await serve(site, { headers: { "content-security-policy": needed } });
     const violations = [];
@@ -114,14 +113,14 @@ test(`under the policy "${needed}" the program runs`, async () => {
     });
     try {
         await start({ ...state, server }, "Demoprogramm.html");
+        const icon = state.page.locator("section.window .titlebar img.icon");
+        await icon.evaluate(image => image.decode());
+        assert.ok(await icon.evaluate(image => image.naturalWidth > 0), "no icon in the title bar");
         await demonstrates(state.page, "Demoprogramm");
     } finally {
         await server.close();
     }
-    const images = violations.filter(text => /^Refused to load the image 'data:image\/png/.test(text)
-        || /^Loading the image 'data:image\/png/.test(text));
-    assert.deepEqual(violations.filter(text => !images.includes(text)), []);
-    assert.ok(images.length <= 1, images.join("\n"));
+    assert.deepEqual(violations, []);
 });
 
 const stricter = [

@@ -69,7 +69,8 @@ test("the page asks only its own folder for files, all of them relative", async 
     assert.ok(requests.length > 0);
     for (const url of requests)
         assert.ok(url.startsWith(base) || url.startsWith("data:"), url);
-    const files = requests.filter(u => u.startsWith(base)).map(u => u.slice(base.length)).sort();
+    // The icon is asked for twice, as the favicon and for the title bar.
+    const files = [...new Set(requests.filter(u => u.startsWith(base)).map(u => u.slice(base.length)))].sort();
     assert.deepEqual(files, ["Demoprogramm.html", "Demoprogramm.js", "Demoprogramm.wasm",
         "MAINICON.ico", "fonts/DemoSans-Bold.woff2", "fonts/DemoSans-Italic.woff2",
         "fonts/DemoSans-Regular.woff2", "page/page.css", "page/start.js"]);
