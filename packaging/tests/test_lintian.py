@@ -11,9 +11,10 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
+
+from harness.cli import run_tests
 
 OPTIONS = argparse.Namespace()
 
@@ -91,8 +92,4 @@ class ShippedDocuments(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    for name in ("deb-dir", "source-dir", "version"):
-        parser.add_argument("--" + name, required=True)
-    OPTIONS, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    run_tests(OPTIONS, "deb-dir", "source-dir", "version")

@@ -7,10 +7,11 @@ import argparse
 import pathlib
 import re
 import subprocess
-import sys
 import unittest
 
-ARGS = None
+from harness.cli import run_tests
+
+ARGS = argparse.Namespace()
 
 SETTINGS = ("DEMO_INFO_AUTHOR", "DEMO_INFO_CONTACT")
 
@@ -70,8 +71,4 @@ class InfoSettings(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    for option in ("--cmake", "--generator", "--source", "--scratch"):
-        parser.add_argument(option, required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest)
+    run_tests(ARGS, "cmake", "generator", "source", "scratch")

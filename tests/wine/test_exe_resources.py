@@ -10,10 +10,11 @@ the tool that wrote the icon.
 import argparse
 import struct
 import subprocess
-import sys
 import unittest
 
 import pefile
+
+from harness.cli import run_tests
 
 OPTIONS = argparse.Namespace()
 RT_ICON = pefile.RESOURCE_TYPE["RT_ICON"]
@@ -141,8 +142,4 @@ class ExeResources(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    for name in ("exe", "xpm", "version"):
-        parser.add_argument("--" + name, required=True)
-    OPTIONS, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    run_tests(OPTIONS, "exe", "xpm", "version")

@@ -11,10 +11,11 @@ import os
 import re
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
+
+from harness.cli import run_tests
 
 OPTIONS = argparse.Namespace()
 
@@ -162,14 +163,5 @@ class Checksums(unittest.TestCase):
                 self.assertEqual(hashlib.sha256(file.read()).hexdigest(), digest, name)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--version", required=True)
-    options, rest = parser.parse_known_args()
-    vars(OPTIONS).update(vars(options))
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    run_tests(OPTIONS, "dist", "version")

@@ -12,12 +12,12 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
 
 from harness import facts
+from harness.cli import run_tests
 from harness.waiting import wait_until
 from harness.xsession import XSession
 
@@ -126,14 +126,5 @@ class WindowsDownloads(unittest.TestCase):
             shutil.rmtree(folder, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--version", required=True)
-    options, rest = parser.parse_known_args()
-    vars(OPTIONS).update(vars(options))
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    run_tests(OPTIONS, "dist", "version")
