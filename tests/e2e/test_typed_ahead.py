@@ -9,7 +9,6 @@ setUpModule, tearDownModule = harness.display_fixture()
 # How long after the answering key the next one is typed, in seconds: at once, and at the
 # pace of xdotool's typing.
 DELAYS = (0.0, harness.xsession.KEY_DELAY)
-TEXT_OF_SECOND_BUTTON = facts.BOXES_OF[facts.TAB_ORDER[1]][0].text
 
 
 class TypedAheadTest(harness.DisplayTestCase):
@@ -35,23 +34,28 @@ class TypedAheadTest(harness.DisplayTestCase):
                 program.kill()
 
     def test_a_tab_typed_ahead_moves_the_focus(self):
+        # The round of the first button of the tab order, which has the focus at the start and
+        # keeps it while its boxes come and go: a Tab typed right after the key that answers
+        # its last box moves the focus on, and Space then presses the second button.
+        first_button, second_button = facts.TAB_ORDER[:2]
         for delay in DELAYS:
             with self.subTest(delay=delay):
                 program = self.start_shown(name=f"tab {delay}")
                 boxes = harness.Boxes(self, program)
-                box = self.open_information(program, boxes)
+                self.session.key("space")
+                round_of_boxes = [boxes.wait(what=f"Space on {first_button}")]
+                for _ in facts.BOXES_OF[first_button][1:]:
+                    boxes.answer(round_of_boxes[-1], "Enter")
+                    round_of_boxes.append(boxes.wait(what="the round's next box"))
                 self.session.key("Return", "Tab", delay=delay)
-                self.assertTrue(boxes.gone(box), "Enter did not answer the box")
-                # The focus stood on the first button of the tab order; after the Tab, Space
-                # presses the second.
+                self.assertTrue(boxes.gone(round_of_boxes[-1]), "Enter did not answer the box")
                 harness.wait_until(
                     lambda: self.session.focused_window() == program.main_window, timeout=3)
                 self.session.key("space")
-                first = boxes.wait(what="Space after the typed-ahead Tab")
-                self.assertEqual(boxes.copied(first)[1], TEXT_OF_SECOND_BUTTON,
+                box = boxes.wait(what="Space after the typed-ahead Tab")
+                self.assertEqual(boxes.copied(box)[1], facts.BOXES_OF[second_button][0].text,
                                  "Space pressed another button than the second of the tab order")
                 program.kill()
-
 
 if __name__ == "__main__":
     harness.main()
