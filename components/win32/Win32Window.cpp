@@ -311,6 +311,7 @@ void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
         { .className = L"BUTTON",
             .style = static_cast<DWORD>(BS_OWNERDRAW | (button.WordWrap ? BS_MULTILINE : 0)) });
     native.button = &button;
+    native.bitButton = true;
     if (const IconImage* glyph = glyphs::ForKind(button.Kind))
         native.glyph = DecodeXpm(*glyph);
 }
