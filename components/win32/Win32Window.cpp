@@ -2,6 +2,7 @@
 // control. Group boxes and panels are real parents of what they hold, as in the component tree;
 // they hand the notifications of their children on to the form.
 #include "Win32Window.h"
+#include "Placement.h"
 #include "Win32Drawing.h"
 
 #include <algorithm>
@@ -139,8 +140,16 @@ RECT Window::FormRect() const
     int left = Scaled(form_.Left, dpi_);
     int top = Scaled(form_.Top, dpi_);
     if (form_.Position == TPosition::poScreenCenter) {
-        left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-        top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+        // Centred, its title bar kept in reach (core/Placement.h).
+        const ScreenRect screen { 0, 0, GetSystemMetrics(SM_CXSCREEN),
+            GetSystemMetrics(SM_CYSCREEN) };
+        RECT work {};
+        const ScreenRect workArea = SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)
+            ? ScreenRect { work.left, work.top, work.right - work.left, work.bottom - work.top }
+            : screen;
+        const ScreenPoint corner = CentredTopLeft(width, height, screen, workArea);
+        left = corner.x;
+        top = corner.y;
     }
     return { left, top, left + width, top + height };
 }
