@@ -1,5 +1,6 @@
 // The toolkit on Qt: starting Qt, its event loop, and the application icon.
 #include "QtToolkit.h"
+#include "Application.h"
 #include "DescriptorLimit.h"
 #include "Fonts.h"
 #include "QtSupport.h"
@@ -31,8 +32,8 @@ std::filesystem::path RunningExecutable()
 // The program's one line where it cannot draw, and exit code 1.
 [[noreturn]] void ExitWithoutDisplay() noexcept
 {
-    StderrMuted::WriteToRealStderr(RunningExecutable().filename().string()
-        + ": Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
+    StderrMuted::WriteToRealStderr(
+        ErrorLine(RunningExecutable().filename().string(), NoDisplayError().what()));
     std::_Exit(1);
 }
 

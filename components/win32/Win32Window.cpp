@@ -2,6 +2,7 @@
 // control. Group boxes and panels are real parents of what they hold, as in the component tree;
 // they hand the notifications of their children on to the form.
 #include "Win32Window.h"
+#include "Application.h"
 #include "Placement.h"
 #include "Win32Drawing.h"
 
@@ -20,12 +21,14 @@ namespace {
 
 // Why the program cannot go on: without a desktop to draw on, Windows (or Wine without an X
 // display) creates no window and gives no error code.
-std::string NotCreated(const TControl& control)
+// Throws why a window could not be made: without an error code, there is no display.
+[[noreturn]] void ThrowNotCreated(const TControl& control)
 {
     const DWORD error = GetLastError();
-    return "Das Fenster " + control.Name.ToUtf8() + " lässt sich nicht anlegen"
-        + (error ? " (Fehler " + std::to_string(error) + ")"
-                 : ": keine grafische Anzeige erreichbar");
+    if (!error)
+        throw NoDisplayError();
+    throw std::runtime_error("Das Fenster " + control.Name.ToUtf8()
+        + " lässt sich nicht anlegen (Fehler " + std::to_string(error) + ")");
 }
 
 } // namespace
@@ -94,7 +97,7 @@ Window::Window(const TForm& form, FormEvents& events)
         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top, place.right - place.left,
         place.bottom - place.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!handle_)
-        throw std::runtime_error(NotCreated(form));
+        ThrowNotCreated(form);
     handles_[&form] = handle_;
     // The monitor the window opened on may have a resolution other than the system's; its
     // controls, made afterwards, take the window's.
@@ -279,7 +282,7 @@ NativeControl& Window::Add(const TControl& control, const ControlPlacement& plac
         handles_.at(&placement.parent), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
         GetModuleHandleW(nullptr), nullptr);
     if (!native.handle)
-        throw std::runtime_error(NotCreated(control));
+        ThrowNotCreated(control);
     handles_[&control] = native.handle;
     SetWindowLongPtrW(native.handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&native));
     SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
