@@ -25,7 +25,8 @@ long long FontEmPixels(Integer height)
 
 std::span<const std::string_view> FaceStandIns(std::string_view described)
 {
-    if (std::ranges::find(kFacesWithStandIns, described) != kFacesWithStandIns.end())
+    if (std::find(kFacesWithStandIns.begin(), kFacesWithStandIns.end(), described)
+        != kFacesWithStandIns.end())
         return kSansSerifStandIns;
     return {};
 }

@@ -74,6 +74,11 @@ struct IconCase {
     const char* name;
 };
 
+void PrintTo(const IconCase& c, std::ostream* out)
+{
+    *out << (*c.name ? c.name : "none");
+}
+
 class DialogIcons : public ::testing::TestWithParam<IconCase> { };
 
 TEST_P(DialogIcons, ShowTheTypesIconWithItsName)
