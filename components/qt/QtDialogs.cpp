@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -48,8 +49,20 @@ QMessageBox::Icon IconOf(BoxIcon icon)
 class CopyableMessageBox final : public QMessageBox {
 public:
     std::u16string copyText;
+    // False where the box has no answer for Escape: then neither Escape nor the close box ends
+    // it (QMessageBox would pick a button of its own for them).
+    bool escapeAnswers = true;
 
 protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!escapeAnswers) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
     // The box fits itself to its text here, before it is mapped: the moment to place it, and to
     // keep an empty caption empty (Qt shows the application's name instead).
     void showEvent(QShowEvent* event) override
@@ -62,6 +75,10 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (event == QKeySequence::Cancel && !escapeAnswers) {
+            event->accept();
+            return;
+        }
         if (event != QKeySequence::Copy) {
             QMessageBox::keyPressEvent(event);
             return;
@@ -148,6 +165,7 @@ public:
             = description.escapeButton ? added.at(*description.escapeButton) : nullptr;
         box_.setDefaultButton(added.at(description.defaultButton));
         box_.setEscapeButton(escape);
+        box_.escapeAnswers = escape != nullptr;
         const QPointer<QWidget> blocked = BlockedWindow();
         // Before the box goes: a key typed right after the answer is for the window.
         QObject::connect(&box_, &QMessageBox::buttonClicked, &box_, [this, blocked] {
