@@ -205,11 +205,25 @@ int RunProgram(const std::function<std::unique_ptr<Toolkit>()>& makeToolkit,
         program();
         return 0;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
+        std::fputs(ErrorLine(name, error.what()).c_str(), stderr);
     } catch (...) {
-        std::fprintf(stderr, "%s: unbekannter Fehler\n", name.c_str());
+        std::fputs(ErrorLine(name, "unbekannter Fehler").c_str(), stderr);
     }
     return 1;
+}
+
+NoDisplayError::NoDisplayError()
+    : std::runtime_error("Keine grafische Anzeige erreichbar, das Programm kann nicht starten.")
+{
+}
+
+std::string ErrorLine(std::string_view programName, std::string_view message)
+{
+    std::string line(programName);
+    line += ": ";
+    line += message;
+    line += '\n';
+    return line;
 }
 
 } // namespace comp

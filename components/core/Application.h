@@ -10,6 +10,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace comp {
 
@@ -76,6 +79,17 @@ private:
 
 // The process's application object, while one exists.
 extern TApplication* Application;
+
+// Thrown by a toolkit that finds no display to draw on; its message is the program's one text
+// for that on every system (docs/DESIGN.md, "Without a display").
+class NoDisplayError : public std::runtime_error {
+public:
+    NoDisplayError();
+};
+
+// The one line on stderr for an error that ends the program: its name, the message, a line
+// feed.
+std::string ErrorLine(std::string_view programName, std::string_view message);
 
 // Brings up the application object on the toolkit that `makeToolkit` gives, runs `program` and
 // tears everything down again. An error that escapes (a form whose description does not load)

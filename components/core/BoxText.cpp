@@ -1,5 +1,7 @@
 #include "BoxText.h"
 
+#include "Caption.h"
+
 namespace comp {
 
 std::u16string BoxClipboardText(std::u16string_view caption, std::u16string_view text,
@@ -11,10 +13,7 @@ std::u16string BoxClipboardText(std::u16string_view caption, std::u16string_view
     for (const std::u16string& button : buttons) {
         if (style == BoxTextStyle::LineFeed && !buttonLine.empty())
             buttonLine += u"   ";
-        for (const char16_t c : button) {
-            if (c != u'&')
-                buttonLine += c;
-        }
+        buttonLine += ParseCaption(button).text;
         if (style == BoxTextStyle::Windows)
             buttonLine += u"   ";
     }

@@ -14,7 +14,7 @@ enum class BoxTextStyle {
     Windows,
 };
 
-// The caption, the text and the buttons' captions (their accelerator marks left out), each
+// The caption, the text and the buttons' captions (as they show, core/Caption.h), each
 // between lines of dashes.
 std::u16string BoxClipboardText(std::u16string_view caption, std::u16string_view text,
     const std::vector<std::u16string>& buttons, BoxTextStyle style);

@@ -1,6 +1,5 @@
 // The application's modal boxes, drawn with QMessageBox.
-#include "BoxText.h"
-#include "Dialogs.h"
+#include "BoxDescription.h"
 #include "QtSupport.h"
 #include "ScreenCentring.h"
 #include "TypedAhead.h"
@@ -8,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -27,45 +27,42 @@ namespace comp::qt {
 
 namespace {
 
-QMessageBox::Icon IconOf(TMsgDlgType type)
+QMessageBox::Icon IconOf(BoxIcon icon)
 {
-    switch (type) {
-    case TMsgDlgType::mtWarning:
+    switch (icon) {
+    case BoxIcon::Warning:
         return QMessageBox::Warning;
-    case TMsgDlgType::mtError:
+    case BoxIcon::Error:
         return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation:
+    case BoxIcon::Information:
         return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation:
+    case BoxIcon::Question:
         return QMessageBox::Question;
-    case TMsgDlgType::mtCustom:
+    case BoxIcon::None:
         break;
     }
     return QMessageBox::NoIcon;
 }
 
-// What the box's icon says, for screen readers, which otherwise pass over an unnamed picture.
-QString IconName(QMessageBox::Icon icon)
-{
-    switch (icon) {
-    case QMessageBox::Information:
-        return QStringLiteral("Information");
-    case QMessageBox::Warning:
-        return QStringLiteral("Warnung");
-    case QMessageBox::Critical:
-        return QStringLiteral("Fehler");
-    case QMessageBox::Question:
-        return QStringLiteral("Frage");
-    case QMessageBox::NoIcon:
-        break;
-    }
-    return {};
-}
-
 // A message box that copies its caption, text and buttons to the clipboard on Ctrl+C, laid out
 // as the boxes of other desktops do, so that a reader can paste what a box said.
 class CopyableMessageBox final : public QMessageBox {
+public:
+    std::u16string copyText;
+    // False where the box has no answer for Escape: then neither Escape nor the close box ends
+    // it (QMessageBox would pick a button of its own for them).
+    bool escapeAnswers = true;
+
 protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!escapeAnswers) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
     // The box fits itself to its text here, before it is mapped: the moment to place it, and to
     // keep an empty caption empty (Qt shows the application's name instead).
     void showEvent(QShowEvent* event) override
@@ -78,16 +75,15 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (event == QKeySequence::Cancel && !escapeAnswers) {
+            event->accept();
+            return;
+        }
         if (event != QKeySequence::Copy) {
             QMessageBox::keyPressEvent(event);
             return;
         }
-        std::vector<std::u16string> buttonCaptions;
-        for (QAbstractButton* button : buttons())
-            buttonCaptions.push_back(button->text().toStdU16String());
-        QGuiApplication::clipboard()->setText(
-            QString::fromStdU16String(BoxClipboardText(windowTitle().toStdU16String(),
-                text().toStdU16String(), buttonCaptions, BoxTextStyle::LineFeed)));
+        QGuiApplication::clipboard()->setText(QString::fromStdU16String(copyText));
     }
 };
 
@@ -113,9 +109,10 @@ constexpr Qt::WindowFlags kBoxFlags
 // that no translation of Qt's can change them.
 class Box {
 public:
-    Box(const Text& caption, const Text& text, QMessageBox::Icon icon)
+    explicit Box(const BoxDescription& description)
     {
-        box_.setWindowTitle(ToQString(caption));
+        box_.copyText = description.CopyText(BoxTextStyle::LineFeed);
+        box_.setWindowTitle(ToQString(description.caption));
         box_.setWindowFlags(kBoxFlags);
         // Modality changes the window's flags as well (Qt drops the customising one), so it is
         // set before the kind of the box is taken.
@@ -126,11 +123,11 @@ public:
         // manager works out the answer while the box loads its icon and lays out its text.
         box_.setFixedSize(box_.size());
         AskFrameEarly(box_);
-        box_.setIcon(icon);
+        box_.setIcon(IconOf(description.icon));
         if (auto* iconLabel = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
-            iconLabel->setAccessibleName(IconName(icon));
+            iconLabel->setAccessibleName(ToQString(description.iconName));
         box_.setTextFormat(Qt::PlainText);
-        box_.setText(ToQString(text));
+        box_.setText(ToQString(description.text));
         // A dialog of the window it blocks: the window manager or compositor keeps it above
         // that window, and minimising either minimises both (left to Qt, an X11 box would be
         // transient for the program's hidden group leader, and minimised alone).
@@ -153,16 +150,22 @@ public:
         }
     }
 
-    QPushButton* Add(const Text& caption, QMessageBox::ButtonRole role)
+    // Shows the box until it is answered, and gives the answer; Escape and the close box give
+    // the description's answer for Escape, or do nothing where it has none.
+    TModalResult Exec(const BoxDescription& description)
     {
-        return box_.addButton(ToQString(caption), role);
-    }
-
-    // Shows the box until it is answered; Escape and the close box choose `escape`.
-    QAbstractButton* Exec(QPushButton* defaultButton, QPushButton* escape)
-    {
-        box_.setDefaultButton(defaultButton);
+        std::vector<QPushButton*> added;
+        for (const BoxButton& button : description.buttons) {
+            added.push_back(box_.addButton(ToQString(button.caption),
+                button.result == TModalResult::mrCancel || button.result == TModalResult::mrNo
+                    ? QMessageBox::RejectRole
+                    : QMessageBox::AcceptRole));
+        }
+        QPushButton* escape
+            = description.escapeButton ? added.at(*description.escapeButton) : nullptr;
+        box_.setDefaultButton(added.at(description.defaultButton));
         box_.setEscapeButton(escape);
+        box_.escapeAnswers = escape != nullptr;
         const QPointer<QWidget> blocked = BlockedWindow();
         // Before the box goes: a key typed right after the answer is for the window.
         QObject::connect(&box_, &QMessageBox::buttonClicked, &box_, [this, blocked] {
@@ -174,7 +177,12 @@ public:
         // box; without a window manager nobody else would give it back.
         if (blocked && blocked->isVisible())
             blocked->activateWindow();
-        return box_.clickedButton() ? box_.clickedButton() : escape;
+        const QAbstractButton* chosen = box_.clickedButton() ? box_.clickedButton() : escape;
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            if (added[i] == chosen)
+                return description.buttons[i].result;
+        }
+        return TModalResult::mrCancel;
     }
 
 private:
@@ -222,54 +230,25 @@ class QtPresenter final : public MessagePresenter {
 public:
     void ShowMessage(const Text& caption, const Text& text) override
     {
-        ShowWithOk(caption, text, QMessageBox::NoIcon);
+        Show(DescribeMessage(caption, text));
     }
 
     TModalResult MessageDlg(
         const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
-        Box box(caption, text, IconOf(type));
-        std::vector<std::pair<QPushButton*, TModalResult>> added;
-        QPushButton* escape = nullptr;
-        for (const auto button :
-            { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel }) {
-            if (!buttons.Contains(button))
-                continue;
-            const TModalResult result = ButtonResult(button);
-            QPushButton* pushButton = box.Add(ButtonCaption(button),
-                result == TModalResult::mrCancel || result == TModalResult::mrNo
-                    ? QMessageBox::RejectRole
-                    : QMessageBox::AcceptRole);
-            added.emplace_back(pushButton, result);
-            // Escape answers Cancel where there is one, else No, else the only other button.
-            if (result == TModalResult::mrCancel || (result == TModalResult::mrNo && !escape))
-                escape = pushButton;
-        }
-        if (added.empty())
-            added.emplace_back(box.Add(ButtonCaption(TMsgDlgBtn::mbOK), QMessageBox::AcceptRole),
-                TModalResult::mrOk);
-        if (!escape && added.size() == 1)
-            escape = added.front().first;
-        QAbstractButton* chosen = box.Exec(added.front().first, escape);
-        for (const auto& [pushButton, result] : added) {
-            if (pushButton == chosen)
-                return result;
-        }
-        return TModalResult::mrCancel;
+        return Show(DescribeDialog(caption, text, type, buttons));
     }
 
     void ShowError(const Text& caption, const Text& message) override
     {
-        ShowWithOk(caption, message, QMessageBox::Critical);
+        Show(DescribeError(caption, message));
     }
 
 private:
-    // A box whose one button, "OK", Enter, Escape and the close box all answer.
-    static void ShowWithOk(const Text& caption, const Text& text, QMessageBox::Icon icon)
+    static TModalResult Show(const BoxDescription& description)
     {
-        Box box(caption, text, icon);
-        QPushButton* ok = box.Add(ButtonCaption(TMsgDlgBtn::mbOK), QMessageBox::AcceptRole);
-        box.Exec(ok, ok);
+        Box box(description);
+        return box.Exec(description);
     }
 
     BoxPreparation preparation_;

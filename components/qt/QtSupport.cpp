@@ -1,4 +1,5 @@
 #include "QtSupport.h"
+#include "Fonts.h"
 #include "Glyphs.h"
 
 #include <QFontDatabase>
@@ -46,11 +47,7 @@ QFont ToQFont(const TFont& font)
 {
     QFont result(InstalledFamily(ToQString(font.Name)));
     result.setStyleHint(QFont::SansSerif);
-    // A negative height is the em in pixels; a positive one the cell, about 1.15 em for the
-    // sans-serif faces these descriptions use.
-    const long long height = font.Height;
-    const long long pixels
-        = height < 0 ? -height : std::llround(static_cast<double>(height) / 1.15);
+    const long long pixels = FontEmPixels(font.Height);
     // Beyond a few thousand pixels Qt draws nothing sensible; a broken description gets that.
     result.setPixelSize(static_cast<int>(std::clamp(pixels, 1LL, 4096LL)));
     result.setBold(font.Style.Contains(TFontStyle::fsBold));

@@ -1,6 +1,8 @@
 // The toolkit on Qt: starting Qt, its event loop, and the application icon.
 #include "QtToolkit.h"
+#include "Application.h"
 #include "DescriptorLimit.h"
+#include "Fonts.h"
 #include "QtSupport.h"
 #include "SessionBus.h"
 #include "StandardStreams.h"
@@ -13,6 +15,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace comp::qt {
@@ -29,8 +32,8 @@ std::filesystem::path RunningExecutable()
 // The program's one line where it cannot draw, and exit code 1.
 [[noreturn]] void ExitWithoutDisplay() noexcept
 {
-    StderrMuted::WriteToRealStderr(RunningExecutable().filename().string()
-        + ": Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
+    StderrMuted::WriteToRealStderr(
+        ErrorLine(RunningExecutable().filename().string(), NoDisplayError().what()));
     std::_Exit(1);
 }
 
@@ -81,11 +84,16 @@ public:
         // its icon and entry; on X11 they go by the window's class, which the entry names.
         QGuiApplication::setDesktopFileName(QStringLiteral(DEMO_APP_ID));
         InstallAccessibility();
-        // The fonts of the descriptions are those of another desktop; these are their nearest
-        // installed relatives, Liberation Sans being metric-compatible with Arial.
-        const QStringList sansSerif { "Liberation Sans", "Arimo", "DejaVu Sans" };
-        QFont::insertSubstitutions("MS Sans Serif", sansSerif);
-        QFont::insertSubstitutions("Arial", sansSerif);
+        // The fonts of the descriptions are those of another desktop (core/Fonts.h).
+        for (const std::string_view described : kFacesWithStandIns) {
+            QStringList standIns;
+            for (const std::string_view face : FaceStandIns(described))
+                standIns.append(
+                    QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size())));
+            QFont::insertSubstitutions(
+                QString::fromUtf8(described.data(), static_cast<qsizetype>(described.size())),
+                standIns);
+        }
     }
 
     void RunEventLoop() override { application_->exec(); }

@@ -1,6 +1,7 @@
 // A form's native window: a top-level QWidget with one child widget for each control. Every
 // click and every close request goes to the core's FormEvents, which refuses them while a box
 // is open; a button clicks at once, by whichever road, so nothing is left to run later.
+#include "Caption.h"
 #include "Glyphs.h"
 #include "QtSupport.h"
 #include "ScreenCentring.h"
@@ -140,12 +141,7 @@ public:
     {
         if (type != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return QAccessibleWidget::text(type);
-        QString name = PushButton()->text();
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            if (name[i] == u'&')
-                name.remove(i, 1); // "&&" keeps one
-        }
-        return name;
+        return QString::fromStdU16String(Parts().text);
     }
 
     QAccessible::State state() const override
@@ -175,13 +171,17 @@ public:
     {
         if (actionName != pressAction())
             return QAccessibleWidget::keyBindingsForAction(actionName);
-        const QKeySequence mnemonic = QKeySequence::mnemonic(PushButton()->text());
-        return mnemonic.isEmpty() ? QStringList {}
-                                  : QStringList { mnemonic.toString(QKeySequence::NativeText) };
+        const auto mnemonic = Parts().mnemonic;
+        if (!mnemonic)
+            return {};
+        return { QKeySequence(QKeyCombination(Qt::AltModifier,
+                                  static_cast<Qt::Key>(QChar(*mnemonic).toUpper().unicode())))
+                     .toString(QKeySequence::NativeText) };
     }
 
 private:
     QPushButton* PushButton() const { return static_cast<QPushButton*>(widget()); }
+    CaptionParts Parts() const { return ParseCaption(PushButton()->text().toStdU16String()); }
 };
 
 // A panel shows its caption centred on one line inside a raised bevel.

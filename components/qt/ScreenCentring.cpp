@@ -1,4 +1,5 @@
 #include "ScreenCentring.h"
+#include "Placement.h"
 #include "QtSupport.h"
 #include "X11Frame.h"
 
@@ -207,20 +208,15 @@ private:
                           : client;
     }
 
-    // The outer top-left corner that centres a window of `outer` size on the screen. A window
-    // larger than the screen's work area (a small screen, or panels) would have its title bar
-    // above the work area, out of the user's reach: it cannot be moved, nor closed with the
-    // mouse. So centring gives way there, deliberately, and the frame's corner is kept inside
-    // the work area; where the window fits, the centre stands.
+    // The outer top-left corner of a window of `outer` size (core/Placement.h).
     QPoint PlacedTopLeft(QSize outer, qreal ratio) const
     {
-        const QRect screen = ScreenIn(ratio, false);
-        const QRect work = ScreenIn(ratio, true);
-        const QPoint centred = screen.topLeft()
-            + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
-        return QPoint(
-            std::max(std::min(centred.x(), work.right() + 1 - outer.width()), work.left()),
-            std::max(std::min(centred.y(), work.bottom() + 1 - outer.height()), work.top()));
+        const auto rect = [](QRect r) {
+            return ScreenRect { r.left(), r.top(), r.width(), r.height() };
+        };
+        const ScreenPoint corner = CentredTopLeft(outer.width(), outer.height(),
+            rect(ScreenIn(ratio, false)), rect(ScreenIn(ratio, true)));
+        return QPoint(corner.x, corner.y);
     }
 
     // Looks at the window as the server has it and corrects it where the window manager did not

@@ -1,7 +1,6 @@
 // The application's modal boxes, drawn by MessageBoxW: centred on the screen, the active form
 // disabled while one is open, Ctrl+C copying caption, text and buttons.
-#include "BoxText.h"
-#include "Dialogs.h"
+#include "BoxDescription.h"
 #include "Win32Window.h"
 
 #include <algorithm>
@@ -18,18 +17,18 @@ namespace comp::win32 {
 
 namespace {
 
-UINT IconOf(TMsgDlgType type)
+UINT IconOf(BoxIcon icon)
 {
-    switch (type) {
-    case TMsgDlgType::mtWarning:
+    switch (icon) {
+    case BoxIcon::Warning:
         return MB_ICONWARNING;
-    case TMsgDlgType::mtError:
+    case BoxIcon::Error:
         return MB_ICONERROR;
-    case TMsgDlgType::mtInformation:
+    case BoxIcon::Information:
         return MB_ICONINFORMATION;
-    case TMsgDlgType::mtConfirmation:
+    case BoxIcon::Question:
         return MB_ICONQUESTION;
-    case TMsgDlgType::mtCustom:
+    case BoxIcon::None:
         break;
     }
     return 0;
@@ -48,14 +47,13 @@ constexpr std::array<ButtonChoice, 4> kButtonChoices { {
     { { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel }, MB_YESNOCANCEL },
 } };
 
-// The smallest set that holds every requested button; one "OK" where none does.
-UINT ButtonsOf(TMsgDlgButtons requested)
+// The smallest set that holds every described button; one "OK" where none does
+// (docs/DESIGN.md, "The boxes").
+UINT ButtonsOf(const std::vector<BoxButton>& described)
 {
     for (const ButtonChoice& choice : kButtonChoices) {
-        bool holdsAll = true;
-        for (const auto button :
-            { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel })
-            holdsAll = holdsAll && (!requested.Contains(button) || choice.buttons.Contains(button));
+        const bool holdsAll = std::all_of(described.begin(), described.end(),
+            [&](const BoxButton& button) { return choice.buttons.Contains(button.kind); });
         if (holdsAll)
             return choice.flag;
     }
@@ -270,28 +268,32 @@ LRESULT CALLBACK LayOutBox(int code, WPARAM wParam, LPARAM lParam) noexcept
 }
 
 // Shows a box owned by the active form, if one of the program's forms is active.
-int Box(const Text& caption, const Text& text, UINT type)
+TModalResult Show(const BoxDescription& box)
 {
     HWND active = GetActiveWindow();
     HWND owner = active && IsForm(active) ? active : nullptr;
     const ThreadHook copying(WH_MSGFILTER, CopyOnCtrlC);
     const ThreadHook widening(WH_CALLWNDPROCRET, LayOutBox);
-    return MessageBoxW(owner, ToWide(text).c_str(), ToWide(caption).c_str(), type | MB_TASKMODAL);
+    return ResultOf(MessageBoxW(owner, ToWide(box.text).c_str(), ToWide(box.caption).c_str(),
+        ButtonsOf(box.buttons) | IconOf(box.icon) | MB_TASKMODAL));
 }
 
 class Win32Presenter final : public MessagePresenter {
 public:
-    void ShowMessage(const Text& caption, const Text& text) override { Box(caption, text, MB_OK); }
+    void ShowMessage(const Text& caption, const Text& text) override
+    {
+        Show(DescribeMessage(caption, text));
+    }
 
     TModalResult MessageDlg(
         const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
-        return ResultOf(Box(caption, text, ButtonsOf(buttons) | IconOf(type)));
+        return Show(DescribeDialog(caption, text, type, buttons));
     }
 
     void ShowError(const Text& caption, const Text& message) override
     {
-        Box(caption, message, MB_OK | MB_ICONERROR);
+        Show(DescribeError(caption, message));
     }
 };
 

@@ -198,7 +198,7 @@ void DrawButton(const DRAWITEMSTRUCT& item, const NativeControl& control)
     const HGDIOBJ oldFont = SelectObject(item.hDC, control.font);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, control.textColor);
-    if (dynamic_cast<const TBitBtn*>(&control.component))
+    if (control.bitButton)
         DrawBitButton(item, control, bevel);
     else
         DrawWrappedCaption(item, control, bevel);

@@ -23,6 +23,8 @@ struct NativeControl {
     HBRUSH background = nullptr;
     // The caption as the panels and the buttons draw it themselves.
     std::wstring caption;
+    // Set by AddBitBtn: the button draws its glyph beside a one-line caption.
+    bool bitButton = false;
     // A bit button's glyph; empty for every other control.
     PixelImage glyph;
     // The resolution the control is laid out and drawn at.

@@ -2,6 +2,8 @@
 // control. Group boxes and panels are real parents of what they hold, as in the component tree;
 // they hand the notifications of their children on to the form.
 #include "Win32Window.h"
+#include "Application.h"
+#include "Placement.h"
 #include "Win32Drawing.h"
 
 #include <algorithm>
@@ -19,12 +21,14 @@ namespace {
 
 // Why the program cannot go on: without a desktop to draw on, Windows (or Wine without an X
 // display) creates no window and gives no error code.
-std::string NotCreated(const TControl& control)
+// Throws why a window could not be made: without an error code, there is no display.
+[[noreturn]] void ThrowNotCreated(const TControl& control)
 {
     const DWORD error = GetLastError();
-    return "Das Fenster " + control.Name.ToUtf8() + " lässt sich nicht anlegen"
-        + (error ? " (Fehler " + std::to_string(error) + ")"
-                 : ": keine grafische Anzeige erreichbar");
+    if (!error)
+        throw NoDisplayError();
+    throw std::runtime_error("Das Fenster " + control.Name.ToUtf8()
+        + " lässt sich nicht anlegen (Fehler " + std::to_string(error) + ")");
 }
 
 } // namespace
@@ -93,7 +97,7 @@ Window::Window(const TForm& form, FormEvents& events)
         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top, place.right - place.left,
         place.bottom - place.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!handle_)
-        throw std::runtime_error(NotCreated(form));
+        ThrowNotCreated(form);
     handles_[&form] = handle_;
     // The monitor the window opened on may have a resolution other than the system's; its
     // controls, made afterwards, take the window's.
@@ -139,8 +143,16 @@ RECT Window::FormRect() const
     int left = Scaled(form_.Left, dpi_);
     int top = Scaled(form_.Top, dpi_);
     if (form_.Position == TPosition::poScreenCenter) {
-        left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-        top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+        // Centred, its title bar kept in reach (core/Placement.h).
+        const ScreenRect screen { 0, 0, GetSystemMetrics(SM_CXSCREEN),
+            GetSystemMetrics(SM_CYSCREEN) };
+        RECT work {};
+        const ScreenRect workArea = SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)
+            ? ScreenRect { work.left, work.top, work.right - work.left, work.bottom - work.top }
+            : screen;
+        const ScreenPoint corner = CentredTopLeft(width, height, screen, workArea);
+        left = corner.x;
+        top = corner.y;
     }
     return { left, top, left + width, top + height };
 }
@@ -270,7 +282,7 @@ NativeControl& Window::Add(const TControl& control, const ControlPlacement& plac
         handles_.at(&placement.parent), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
         GetModuleHandleW(nullptr), nullptr);
     if (!native.handle)
-        throw std::runtime_error(NotCreated(control));
+        ThrowNotCreated(control);
     handles_[&control] = native.handle;
     SetWindowLongPtrW(native.handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&native));
     SendMessageW(native.handle, WM_SETFONT, reinterpret_cast<WPARAM>(native.font), FALSE);
@@ -311,6 +323,7 @@ void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
         { .className = L"BUTTON",
             .style = static_cast<DWORD>(BS_OWNERDRAW | (button.WordWrap ? BS_MULTILINE : 0)) });
     native.button = &button;
+    native.bitButton = true;
     if (const IconImage* glyph = glyphs::ForKind(button.Kind))
         native.glyph = DecodeXpm(*glyph);
 }

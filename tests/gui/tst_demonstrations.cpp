@@ -1,5 +1,6 @@
 // Every button of the main window, clicked in-process: exactly the boxes it must show, answered
 // the ways a user answers them, and nothing after them.
+#include "Dialogs.h"
 #include "GuiTest.h"
 #include "InfoConfig.h"
 #include "TForm1.h"
@@ -7,7 +8,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -249,6 +252,58 @@ private slots:
         QVERIFY2(copied.contains(QStringLiteral("\n17\n")), qPrintable(copied));
         QVERIFY(copied.contains(Title()));
         QVERIFY(copied.contains(QStringLiteral("\nOK\n")));
+    }
+
+    // A question without Cancel is answered by its buttons only; with Cancel, Escape cancels;
+    // Enter takes the first button.
+    void typedDialogsAnswerEscapeEnterAndTheCloseBox_data()
+    {
+        QTest::addColumn<bool>("withCancel");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("staysOpen");
+        const auto result = [](comp::TModalResult r) { return static_cast<int>(r); };
+        QTest::newRow("Yes/No, Escape")
+            << false << int(Qt::Key_Escape) << result(comp::TModalResult::mrNo) << true;
+        QTest::newRow("Yes/No, Enter")
+            << false << int(Qt::Key_Return) << result(comp::TModalResult::mrYes) << false;
+        QTest::newRow("Yes/No/Cancel, Escape")
+            << true << int(Qt::Key_Escape) << result(comp::TModalResult::mrCancel) << false;
+    }
+
+    void typedDialogsAnswerEscapeEnterAndTheCloseBox()
+    {
+        QFETCH(bool, withCancel);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        QFETCH(bool, staysOpen);
+        bool openAfterKey = false;
+        bool openAfterCloseBox = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            const QPointer<QWidget> box = QApplication::activeModalWidget();
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+            QTest::qWait(20);
+            openAfterKey = box && box->isVisible();
+            if (!openAfterKey)
+                return;
+            box->close();
+            QTest::qWait(20);
+            openAfterCloseBox = box && box->isVisible();
+            // Whatever it did, the box is answered, so that the dialog returns.
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("&Nein"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+        });
+        comp::TMsgDlgButtons buttons { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo };
+        if (withCancel)
+            buttons.Include(comp::TMsgDlgBtn::mbCancel);
+        const comp::TModalResult answer
+            = comp::MessageDlg("Weiter?", comp::TMsgDlgType::mtConfirmation, buttons, 0);
+        QCOMPARE(openAfterKey, staysOpen);
+        QCOMPARE(openAfterCloseBox, staysOpen);
+        QCOMPARE(static_cast<int>(answer), expected);
     }
 };
 

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,5 +150,40 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, MessageDialog,
         DialogCase { comp::TMsgDlgType::mtInformation, "Informationen" },
         DialogCase { comp::TMsgDlgType::mtConfirmation, "Bestätigen" },
         DialogCase { comp::TMsgDlgType::mtCustom, "Prüfanwendung" }));
+
+} // namespace
+
+// ---- The one line of a program that cannot start ----------------------------------------------
+
+namespace {
+
+// What RunProgram wrote on stderr, and the exit code it gave.
+std::pair<int, std::string> RunAndCaptureStderr(
+    const std::function<std::unique_ptr<comp::Toolkit>()>& makeToolkit)
+{
+    testing::internal::CaptureStderr();
+    const int code = comp::RunProgram(makeToolkit, [] {});
+    return { code, testing::internal::GetCapturedStderr() };
+}
+
+TEST(RunProgram, WithoutADisplayWritesTheOneLineEverySystemWritesAndGivesOne)
+{
+    const auto [code, written] = RunAndCaptureStderr(
+        []() -> std::unique_ptr<comp::Toolkit> { throw comp::NoDisplayError(); });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(written,
+        "Demoprogramm: Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
+    EXPECT_EQ(written, comp::ErrorLine("Demoprogramm", comp::NoDisplayError().what()))
+        << "the line the Linux program writes itself";
+}
+
+TEST(RunProgram, AnyOtherErrorIsOneLineAfterTheProgramsNameToo)
+{
+    EXPECT_EQ(RunAndCaptureStderr(
+                  []() -> std::unique_ptr<comp::Toolkit> { throw std::runtime_error("kaputt"); }),
+        std::pair(1, std::string("Demoprogramm: kaputt\n")));
+    EXPECT_EQ(RunAndCaptureStderr([]() -> std::unique_ptr<comp::Toolkit> { throw 17; }),
+        std::pair(1, std::string("Demoprogramm: unbekannter Fehler\n")));
+}
 
 } // namespace

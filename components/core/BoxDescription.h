@@ -1,0 +1,52 @@
+// What a box shows and how it answers, decided once for every toolkit, which only draws it.
+#pragma once
+
+#include "BoxText.h"
+#include "MessagePresenter.h"
+#include "Text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace comp {
+
+enum class BoxIcon : std::uint8_t { None, Warning, Error, Information, Question };
+
+struct BoxButton {
+    TMsgDlgBtn kind;
+    // With its accelerator mark (core/Caption.h).
+    Text caption;
+    TModalResult result;
+    friend bool operator==(const BoxButton&, const BoxButton&) = default;
+};
+
+struct BoxDescription {
+    Text caption;
+    Text text;
+    BoxIcon icon = BoxIcon::None;
+    // What assistive technology reads for the icon; empty without one.
+    Text iconName;
+    // In the order they stand, left to right.
+    std::vector<BoxButton> buttons;
+    // Index into `buttons` of the one Enter presses.
+    std::size_t defaultButton = 0;
+    // Index into `buttons` of the one Escape and the close box answer; none where they do nothing
+    // (docs/DESIGN.md, "The boxes").
+    std::optional<std::size_t> escapeButton;
+
+    // What Ctrl+C in the box copies.
+    std::u16string CopyText(BoxTextStyle style) const;
+};
+
+// ShowMessage's box: no icon, one "OK".
+BoxDescription DescribeMessage(const Text& caption, const Text& text);
+// The typed dialog: the type's icon and the requested buttons, one "OK" where none is requested.
+BoxDescription DescribeDialog(
+    const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons);
+// The box of an error that left an event handler: the error icon, one "OK".
+BoxDescription DescribeError(const Text& caption, const Text& message);
+
+} // namespace comp
