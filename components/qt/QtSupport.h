@@ -25,9 +25,6 @@ QColor ToQColor(TColor color);
 // the resolution, so that it stays sharp and looks as the Win32 part draws it.
 QIcon ToQIcon(const IconImage& picture);
 
-// A Wayland client, which cannot place its windows and whose windows belong to no group.
-bool IsWaylandClient();
-
 // Makes each form's window a frame, and each button a button that presses at once, to assistive
 // technology; once, when the toolkit starts.
 void InstallAccessibility();
