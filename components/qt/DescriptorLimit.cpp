@@ -1,4 +1,4 @@
-#include "DescriptorLimit.h"
+#include "qt/DescriptorLimit.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Conversions from the layer's values to Qt's, and the pieces the toolkit part's sources share.
 #pragma once
 
-#include "Components.h"
-#include "Resources.h"
-#include "Text.h"
-#include "Toolkit.h"
+#include "core/Components.h"
+#include "core/Resources.h"
+#include "core/Text.h"
+#include "core/Toolkit.h"
 
 #include <QColor>
 #include <QFont>

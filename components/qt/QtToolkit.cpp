@@ -1,13 +1,13 @@
 // The toolkit on Qt: starting Qt, its event loop, and the application icon.
-#include "QtToolkit.h"
-#include "Application.h"
-#include "DescriptorLimit.h"
-#include "Fonts.h"
-#include "QtSupport.h"
-#include "SessionBus.h"
-#include "StandardStreams.h"
+#include "qt/QtToolkit.h"
+#include "core/Application.h"
+#include "core/Fonts.h"
+#include "qt/DescriptorLimit.h"
+#include "qt/QtSupport.h"
+#include "qt/SessionBus.h"
+#include "qt/StandardStreams.h"
 
-#include "MessagePresenter.h"
+#include "core/MessagePresenter.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,5 +1,5 @@
-#include "SessionBus.h"
-#include "XcbReply.h"
+#include "qt/SessionBus.h"
+#include "x11/XcbReply.h"
 
 #include <xcb/xcb.h>
 

@@ -1,4 +1,4 @@
-#include "StandardStreams.h"
+#include "qt/StandardStreams.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "FrameGeometry.h"
+#include "x11/FrameGeometry.h"
 
 namespace comp::qt::x11 {
 

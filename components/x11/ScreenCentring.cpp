@@ -1,6 +1,6 @@
-#include "ScreenCentring.h"
-#include "Placement.h"
-#include "X11Frame.h"
+#include "x11/ScreenCentring.h"
+#include "core/Placement.h"
+#include "x11/X11Frame.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

@@ -1,5 +1,5 @@
-#include "X11Frame.h"
-#include "XcbReply.h"
+#include "x11/X11Frame.h"
+#include "x11/XcbReply.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>

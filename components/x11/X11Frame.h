@@ -8,7 +8,7 @@
 // All sizes are in the server's pixels.
 #pragma once
 
-#include "FrameGeometry.h"
+#include "x11/FrameGeometry.h"
 
 #include <QRect>
 

@@ -1,6 +1,6 @@
 // Placing a framed window: the frame's sides, scaling between Qt's pixels and the server's, the
 // client size for a wanted outer size, and when a window is framed, settled or given up on.
-#include "FrameGeometry.h"
+#include "x11/FrameGeometry.h"
 
 #include <gtest/gtest.h>
 
