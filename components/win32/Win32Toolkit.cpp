@@ -1,7 +1,7 @@
 // Starting the toolkit and its event loop: the window classes, and the message loop that gives
 // forms the keyboard of dialogs.
-#include "win32/Win32Drawing.h"
 #include "win32/Win32Toolkit.h"
+#include "win32/Win32Drawing.h"
 #include "win32/Win32Window.h"
 
 #include <cstdio>
