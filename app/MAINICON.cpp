@@ -1,6 +1,6 @@
 // The application icon. Its picture is the data file MAINICON.xpm, which the build also draws the
 // Windows icon and the desktop icons from.
-#include "Resources.h"
+#include "core/Resources.h"
 
 namespace {
 #include "MAINICON.xpm"

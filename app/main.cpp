@@ -1,17 +1,17 @@
 // Entry point: bring up the application on this system's toolkit, create the main window and run
 // until it is closed.
-#include "Application.h"
-#include "Resources.h"
 #include "TForm1.h"
+#include "core/Application.h"
+#include "core/Resources.h"
 
 #if defined(__EMSCRIPTEN__)
-#include "WebToolkit.h"
+#include "web/WebToolkit.h"
 namespace toolkit = comp::web;
 #elif defined(_WIN32)
-#include "Win32Toolkit.h"
+#include "win32/Win32Toolkit.h"
 namespace toolkit = comp::win32;
 #else
-#include "QtToolkit.h"
+#include "qt/QtToolkit.h"
 namespace toolkit = comp::qt;
 #endif
 

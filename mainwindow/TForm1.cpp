@@ -1,8 +1,8 @@
 #include "TForm1.h"
 
-#include "Dialogs.h"
 #include "InfoConfig.h"
 #include "Routinen.h"
+#include "core/Dialogs.h"
 
 #include <string_view>
 

@@ -2,8 +2,8 @@
 // handlers that run the demonstrations.
 #pragma once
 
-#include "Components.h"
-#include "Loader.h"
+#include "core/Components.h"
+#include "core/Loader.h"
 
 class TForm1 : public comp::TForm {
 public:

@@ -1,6 +1,6 @@
 #include "Routinen.h"
 
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // what they show, they show with ShowMessage.
 #pragma once
 
-#include "Text.h"
+#include "core/Text.h"
 
 // Shows "Hallo, Welt!" Anzahl times, one box after another; nothing for Anzahl <= 0.
 void TextAusgeben1(comp::Integer Anzahl);

@@ -1,7 +1,7 @@
 // For context: the main window of Demoprogramm written with FLTK 1.3, a much smaller toolkit.
 // The same eighteen controls with the same geometry, captions, fonts and icon, the same boxes
 // from the buttons; FLTK's own look, so the pixels differ from Qt's.
-#include "Resources.h" // the program's own icon, as plain XPM data
+#include "core/Resources.h" // the program's own icon, as plain XPM data
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

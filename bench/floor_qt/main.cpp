@@ -4,8 +4,8 @@
 // is the price of the description and the layer. It is kept as lean as the plainest Qt program
 // that draws this window: the two buttons' glyphs are the program's own pixels (no icon theme,
 // no image plugin), so that beating it means the layer adds nothing a plain program would not pay.
-#include "Glyphs.h" // the bit buttons' pictures, the same pixels the program shows
-#include "Resources.h" // the program's own icon, as plain XPM data
+#include "core/Glyphs.h" // the bit buttons' pictures, the same pixels the program shows
+#include "core/Resources.h" // the program's own icon, as plain XPM data
 
 #include <QApplication>
 #include <QGroupBox>

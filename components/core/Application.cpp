@@ -1,7 +1,7 @@
-#include "Application.h"
+#include "core/Application.h"
 
-#include "FormBuilder.h"
-#include "Title.h"
+#include "core/FormBuilder.h"
+#include "core/Title.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -2,10 +2,10 @@
 // the boxes, one handler at a time.
 #pragma once
 
-#include "Components.h"
-#include "MessagePresenter.h"
-#include "Text.h"
-#include "Toolkit.h"
+#include "core/Components.h"
+#include "core/MessagePresenter.h"
+#include "core/Text.h"
+#include "core/Toolkit.h"
 
 #include <exception>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "BoxDescription.h"
+#include "core/BoxDescription.h"
 
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
 namespace comp {
 

@@ -1,9 +1,9 @@
 // What a box shows and how it answers, decided once for every toolkit, which only draws it.
 #pragma once
 
-#include "BoxText.h"
-#include "MessagePresenter.h"
-#include "Text.h"
+#include "core/BoxText.h"
+#include "core/MessagePresenter.h"
+#include "core/Text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "BoxText.h"
+#include "core/BoxText.h"
 
-#include "Caption.h"
+#include "core/Caption.h"
 
 namespace comp {
 

@@ -1,4 +1,4 @@
-#include "Caption.h"
+#include "core/Caption.h"
 
 namespace comp {
 

@@ -1,4 +1,4 @@
-#include "Components.h"
+#include "core/Components.h"
 
 #include <stdexcept>
 

@@ -4,8 +4,8 @@
 // when their form's window is created; nothing here changes a control on screen later.
 #pragma once
 
-#include "Text.h"
-#include "Toolkit.h"
+#include "core/Text.h"
+#include "core/Toolkit.h"
 
 #include <cstdint>
 #include <functional>

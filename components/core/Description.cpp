@@ -1,4 +1,4 @@
-#include "Description.h"
+#include "core/Description.h"
 
 #include <algorithm>
 #include <charconv>

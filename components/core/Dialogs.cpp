@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
-#include "Application.h"
+#include "core/Application.h"
 
 #include <stdexcept>
 

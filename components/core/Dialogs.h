@@ -1,8 +1,8 @@
 // Message boxes: the plain box of ShowMessage and the typed message dialog.
 #pragma once
 
-#include "MessagePresenter.h"
-#include "Text.h"
+#include "core/MessagePresenter.h"
+#include "core/Text.h"
 
 namespace comp {
 

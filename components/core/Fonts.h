@@ -1,7 +1,7 @@
 // How a toolkit without the described faces and their cell heights shows a described font.
 #pragma once
 
-#include "Text.h"
+#include "core/Text.h"
 
 #include <array>
 #include <span>

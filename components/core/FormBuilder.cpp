@@ -1,6 +1,6 @@
-#include "FormBuilder.h"
+#include "core/FormBuilder.h"
 
-#include "TabOrder.h"
+#include "core/TabOrder.h"
 
 #include <map>
 #include <span>

@@ -1,8 +1,8 @@
 // Builds a form's native window from its component tree, once, when the application adds it.
 #pragma once
 
-#include "Components.h"
-#include "Toolkit.h"
+#include "core/Components.h"
+#include "core/Toolkit.h"
 
 #include <memory>
 

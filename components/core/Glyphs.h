@@ -3,8 +3,8 @@
 // pixels for a toolkit to draw.
 #pragma once
 
-#include "Components.h"
-#include "Resources.h"
+#include "core/Components.h"
+#include "core/Resources.h"
 
 #include <cstdint>
 #include <vector>

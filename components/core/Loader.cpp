@@ -1,4 +1,4 @@
-#include "Loader.h"
+#include "core/Loader.h"
 
 #include <limits>
 #include <set>

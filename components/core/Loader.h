@@ -11,8 +11,8 @@
 //     };
 #pragma once
 
-#include "Components.h"
-#include "Description.h"
+#include "core/Components.h"
+#include "core/Description.h"
 
 #include <optional>
 #include <string_view>

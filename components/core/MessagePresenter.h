@@ -1,8 +1,8 @@
 // The application's boxes as a toolkit shows them, and the values they take and give.
 #pragma once
 
-#include "Components.h"
-#include "Text.h"
+#include "core/Components.h"
+#include "core/Text.h"
 
 #include <cstdint>
 

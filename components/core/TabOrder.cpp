@@ -1,4 +1,4 @@
-#include "TabOrder.h"
+#include "core/TabOrder.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The order in which Tab moves the keyboard focus through a form.
 #pragma once
 
-#include "Components.h"
+#include "core/Components.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Title.h"
+#include "core/Title.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The application's default title, derived from the executable's file name.
 #pragma once
 
-#include "Text.h"
+#include "core/Text.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 // else in the layer, nor in the program, sees a toolkit type.
 #pragma once
 
-#include "Resources.h"
+#include "core/Resources.h"
 
 #include <filesystem>
 #include <memory>

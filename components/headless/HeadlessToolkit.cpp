@@ -1,6 +1,6 @@
-#include "HeadlessToolkit.h"
+#include "headless/HeadlessToolkit.h"
 
-#include "MessagePresenter.h"
+#include "core/MessagePresenter.h"
 
 #include <algorithm>
 

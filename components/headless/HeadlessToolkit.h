@@ -3,8 +3,8 @@
 // a user's would be: a click on a button's native control, a request to close the window.
 #pragma once
 
-#include "Components.h"
-#include "Toolkit.h"
+#include "core/Components.h"
+#include "core/Toolkit.h"
 
 #include <filesystem>
 #include <string>

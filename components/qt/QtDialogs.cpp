@@ -1,9 +1,9 @@
 // The application's modal boxes, drawn with QMessageBox.
-#include "BoxDescription.h"
-#include "QtSupport.h"
-#include "ScreenCentring.h"
-#include "TypedAhead.h"
-#include "X11Frame.h"
+#include "core/BoxDescription.h"
+#include "qt/QtSupport.h"
+#include "qt/TypedAhead.h"
+#include "x11/ScreenCentring.h"
+#include "x11/X11Frame.h"
 
 #include <QApplication>
 #include <QClipboard>

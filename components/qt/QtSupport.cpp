@@ -1,6 +1,6 @@
-#include "QtSupport.h"
-#include "Fonts.h"
-#include "Glyphs.h"
+#include "qt/QtSupport.h"
+#include "core/Fonts.h"
+#include "core/Glyphs.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -112,11 +112,6 @@ QColor ReadableNavy(const QPalette& palette)
 }
 
 } // namespace
-
-bool IsWaylandClient()
-{
-    return QGuiApplication::platformName().startsWith(u"wayland");
-}
 
 QColor ToQColor(TColor color)
 {

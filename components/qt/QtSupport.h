@@ -1,10 +1,10 @@
 // Conversions from the layer's values to Qt's, and the pieces the toolkit part's sources share.
 #pragma once
 
-#include "Components.h"
-#include "Resources.h"
-#include "Text.h"
-#include "Toolkit.h"
+#include "core/Components.h"
+#include "core/Resources.h"
+#include "core/Text.h"
+#include "core/Toolkit.h"
 
 #include <QColor>
 #include <QFont>
@@ -24,9 +24,6 @@ QColor ToQColor(TColor color);
 // One of the layer's glyph pictures as an icon, also enlarged pixel by pixel for screens of twice
 // the resolution, so that it stays sharp and looks as the Win32 part draws it.
 QIcon ToQIcon(const IconImage& picture);
-
-// A Wayland client, which cannot place its windows and whose windows belong to no group.
-bool IsWaylandClient();
 
 // Makes each form's window a frame, and each button a button that presses at once, to assistive
 // technology; once, when the toolkit starts.

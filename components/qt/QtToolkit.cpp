@@ -1,13 +1,13 @@
 // The toolkit on Qt: starting Qt, its event loop, and the application icon.
-#include "QtToolkit.h"
-#include "Application.h"
-#include "DescriptorLimit.h"
-#include "Fonts.h"
-#include "QtSupport.h"
-#include "SessionBus.h"
-#include "StandardStreams.h"
+#include "qt/QtToolkit.h"
+#include "core/Application.h"
+#include "core/Fonts.h"
+#include "qt/QtSupport.h"
+#include "startup/DescriptorLimit.h"
+#include "startup/SessionBus.h"
+#include "startup/StandardStreams.h"
 
-#include "MessagePresenter.h"
+#include "core/MessagePresenter.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -32,7 +32,7 @@ std::filesystem::path RunningExecutable()
 // The program's one line where it cannot draw, and exit code 1.
 [[noreturn]] void ExitWithoutDisplay() noexcept
 {
-    StderrMuted::WriteToRealStderr(
+    startup::StderrMuted::WriteToRealStderr(
         ErrorLine(RunningExecutable().filename().string(), NoDisplayError().what()));
     std::_Exit(1);
 }
@@ -62,14 +62,14 @@ public:
             return;
         programName_ = programName;
         argv_[0] = programName_.data();
-        OpenClosedStandardStreams();
+        startup::OpenClosedStandardStreams();
         // Too few descriptors make Qt crash or hang, later and far from the cause.
-        if (!RaiseDescriptorLimit())
+        if (!startup::RaiseDescriptorLimit())
             ExitWithoutDisplay();
         {
-            const StderrMuted muted;
+            const startup::StderrMuted muted;
             // Still with one thread, and silent where the display turns the program away.
-            DeclineBusAutolaunch();
+            startup::DeclineBusAutolaunch();
             const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
             // Qt would otherwise take options such as -platform or -style from the command line.
             application_.emplace(argc_, argv_);

@@ -1,8 +1,8 @@
 // The toolkit on Qt Widgets, for the program's shell to choose; the header names no Qt type.
 #pragma once
 
-#include "Resources.h"
-#include "Toolkit.h"
+#include "core/Resources.h"
+#include "core/Toolkit.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 // A form's native window: a top-level QWidget with one child widget for each control. Every
 // click and every close request goes to the core's FormEvents, which refuses them while a box
 // is open; a button clicks at once, by whichever road, so nothing is left to run later.
-#include "Caption.h"
-#include "Glyphs.h"
-#include "QtSupport.h"
-#include "ScreenCentring.h"
+#include "core/Caption.h"
+#include "core/Glyphs.h"
+#include "qt/QtSupport.h"
+#include "x11/ScreenCentring.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,4 +1,4 @@
-#include "TypedAhead.h"
+#include "qt/TypedAhead.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The application's modal boxes: <dialog>s shown with showModal(). The program waits until the
 // box is answered, taking the page's input meanwhile, as in a desktop's nested event loop.
-#include "BoxText.h"
-#include "Dialogs.h"
-#include "WebSupport.h"
-#include "WebWindow.h"
+#include "core/BoxText.h"
+#include "core/Dialogs.h"
+#include "web/WebSupport.h"
+#include "web/WebWindow.h"
 
 #include <emscripten.h>
 

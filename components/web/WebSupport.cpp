@@ -1,4 +1,4 @@
-#include "WebSupport.h"
+#include "web/WebSupport.h"
 
 #include <algorithm>
 #include <cmath>

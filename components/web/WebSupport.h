@@ -1,7 +1,7 @@
 // Helpers of the browser part: texts and looks in the forms the page's elements take.
 #pragma once
 
-#include "Components.h"
+#include "core/Components.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The toolkit in the browser: its event loop waits for the page's input, suspending the program
 // through Asyncify, and hands each input to the window it belongs to.
-#include "WebToolkit.h"
-#include "WebWindow.h"
+#include "web/WebToolkit.h"
+#include "web/WebWindow.h"
 
 #include <emscripten.h>
 

@@ -1,6 +1,6 @@
-#include "WebWindow.h"
+#include "web/WebWindow.h"
 
-#include "WebSupport.h"
+#include "web/WebSupport.h"
 
 #include <emscripten.h>
 

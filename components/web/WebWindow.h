@@ -1,9 +1,9 @@
 // A form's window in the page: a frame drawn by the page with one element for each control.
 #pragma once
 
-#include "Components.h"
-#include "MessagePresenter.h"
-#include "Toolkit.h"
+#include "core/Components.h"
+#include "core/MessagePresenter.h"
+#include "core/Toolkit.h"
 
 #include <map>
 #include <memory>

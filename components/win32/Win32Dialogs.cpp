@@ -1,7 +1,7 @@
 // The application's modal boxes, drawn by MessageBoxW: centred on the screen, the active form
 // disabled while one is open, Ctrl+C copying caption, text and buttons.
-#include "BoxDescription.h"
-#include "Win32Window.h"
+#include "core/BoxDescription.h"
+#include "win32/Win32Window.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "Win32Drawing.h"
+#include "win32/Win32Drawing.h"
 
 namespace comp::win32 {
 

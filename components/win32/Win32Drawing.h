@@ -2,8 +2,8 @@
 // buttons with their glyphs, and push buttons whose captions break into lines.
 #pragma once
 
-#include "Glyphs.h"
-#include "Win32Support.h"
+#include "core/Glyphs.h"
+#include "win32/Win32Support.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Win32Support.h"
+#include "win32/Win32Support.h"
 
 #include <iterator>
 #include <string_view>

@@ -3,8 +3,8 @@
 
 // The layer's headers come before <windows.h>: some of their names (DEFAULT_CHARSET,
 // ANSI_CHARSET, CreateWindow) are macros there.
-#include "Components.h"
-#include "Text.h"
+#include "core/Components.h"
+#include "core/Text.h"
 
 #include <windows.h>
 // The part's own win32::CreateWindow, not the macro for CreateWindowW.

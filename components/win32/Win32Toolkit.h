@@ -2,8 +2,8 @@
 // type.
 #pragma once
 
-#include "Resources.h"
-#include "Toolkit.h"
+#include "core/Resources.h"
+#include "core/Toolkit.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 // A form's native window: a top-level window of the class TForm with one child window for each
 // control. Group boxes and panels are real parents of what they hold, as in the component tree;
 // they hand the notifications of their children on to the form.
-#include "Win32Window.h"
-#include "Application.h"
-#include "Placement.h"
-#include "Win32Drawing.h"
+#include "win32/Win32Window.h"
+#include "core/Application.h"
+#include "core/Placement.h"
+#include "win32/Win32Drawing.h"
 
 #include <algorithm>
 #include <cstdint>

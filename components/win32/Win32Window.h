@@ -1,9 +1,9 @@
 // The native window of a form, shared by the toolkit part's sources.
 #pragma once
 
-#include "MessagePresenter.h"
-#include "Toolkit.h"
-#include "Win32Support.h"
+#include "core/MessagePresenter.h"
+#include "core/Toolkit.h"
+#include "win32/Win32Support.h"
 
 #include <memory>
 

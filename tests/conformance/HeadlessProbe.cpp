@@ -1,11 +1,11 @@
 // The conformance suite's probe on the toolkit that draws nothing: its native controls are the
 // records it keeps, at the place the core gave their components; its boxes are answered at once,
 // each by its first button, so it offers no keyboard and no choice of answer.
-#include "Application.h"
-#include "HeadlessToolkit.h"
-#include "MessagePresenter.h"
 #include "Probe.h"
 #include "TForm1.h"
+#include "core/Application.h"
+#include "core/MessagePresenter.h"
+#include "headless/HeadlessToolkit.h"
 
 #include <algorithm>
 #include <functional>

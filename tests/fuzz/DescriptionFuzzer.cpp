@@ -2,12 +2,12 @@
 // toolkit, every button then clicked once: whatever the input, the parser and the loader either
 // build the form or throw LoadError, and nothing crashes, leaks or reads out of bounds (the
 // sanitizers watch).
-#include "Application.h"
-#include "Components.h"
-#include "Description.h"
-#include "HeadlessToolkit.h"
-#include "Loader.h"
-#include "Text.h"
+#include "core/Application.h"
+#include "core/Components.h"
+#include "core/Description.h"
+#include "core/Loader.h"
+#include "core/Text.h"
+#include "headless/HeadlessToolkit.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // a user who answers the modal boxes as they open.
 #pragma once
 
-#include "Application.h"
-#include "Components.h"
-#include "QtToolkit.h"
-#include "Resources.h"
+#include "core/Application.h"
+#include "core/Components.h"
+#include "core/Resources.h"
+#include "qt/QtToolkit.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,10 +1,10 @@
 // Every button of the main window, clicked in-process: exactly the boxes it must show, answered
 // the ways a user answers them, and nothing after them.
-#include "Dialogs.h"
 #include "GuiTest.h"
 #include "InfoConfig.h"
 #include "TForm1.h"
 #include "WindowFacts.h"
+#include "core/Dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

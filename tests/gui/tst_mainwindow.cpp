@@ -1,9 +1,9 @@
 // The main window as the toolkit shows it: every control where the description puts it, with
 // its caption and font; tab order; the roads that close it.
-#include "Glyphs.h"
 #include "GuiTest.h"
 #include "TForm1.h"
 #include "WindowFacts.h"
+#include "core/Glyphs.h"
 
 #include <QApplication>
 #include <QFontInfo>

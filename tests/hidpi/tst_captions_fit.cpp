@@ -4,13 +4,13 @@
 // caption fits the room its control draws it in, by the font's metrics and on the screen: drawn
 // with and without its text, a control's glyphs keep off the edges of that room, where they
 // would be cut.
-#include "Application.h"
-#include "Components.h"
 #include "GuiTest.h"
-#include "QtToolkit.h"
-#include "Resources.h"
 #include "TForm1.h"
 #include "WindowFacts.h"
+#include "core/Application.h"
+#include "core/Components.h"
+#include "core/Resources.h"
+#include "qt/QtToolkit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

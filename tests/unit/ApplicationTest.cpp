@@ -1,9 +1,9 @@
 // The application object without a toolkit: one at a time, its title, ending it, and how it
 // turns an exception that leaves a handler into an error box.
-#include "Application.h"
-#include "Dialogs.h"
+#include "core/Application.h"
 #include "TestSupport.h"
-#include "Title.h"
+#include "core/Dialogs.h"
+#include "core/Title.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What each box shows and how it answers, as every toolkit draws it: the buttons in their
 // order with their results, the default, the answer of Escape and the close box, the icon and
 // its name, and the text Ctrl+C copies.
-#include "BoxDescription.h"
+#include "core/BoxDescription.h"
 
 #include <gtest/gtest.h>
 

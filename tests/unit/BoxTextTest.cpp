@@ -1,6 +1,6 @@
 // What Ctrl+C in a box puts on the clipboard, in both forms: the one the toolkits of our own write
 // and the one Windows' own boxes write, which the outside tests read back on every platform.
-#include "BoxText.h"
+#include "core/BoxText.h"
 
 #include <gtest/gtest.h>
 

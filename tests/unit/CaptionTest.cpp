@@ -1,7 +1,7 @@
 // A caption's accelerator marks, as every toolkit shows, presses and names a caption, and the
 // box text that Ctrl+C copies, whose buttons show their captions without the marks.
-#include "Caption.h"
-#include "BoxText.h"
+#include "core/Caption.h"
+#include "core/BoxText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The parser of stored window descriptions: the real description of the main window, every kind
 // of value, and the errors, each naming its line and word.
-#include "Description.h"
+#include "core/Description.h"
 #include "WindowFacts.h"
 
 #include <gtest/gtest.h>

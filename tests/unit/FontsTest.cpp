@@ -1,6 +1,6 @@
 // How a described font is shown where its face and its cell height are unknown: the em in
 // pixels, and the installed faces that stand in for the described ones.
-#include "Fonts.h"
+#include "core/Fonts.h"
 #include "WindowFacts.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // What the core settles for each control before a toolkit makes it, seen through the headless
 // toolkit: one native control per component, of its class, in its parent, with the font it
 // shows, the label's size-to-text rule and its place in the tab sequence.
-#include "HeadlessToolkit.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "WindowFacts.h"
+#include "headless/HeadlessToolkit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The bit buttons' glyphs and the decoder both toolkits draw them with.
-#include "Glyphs.h"
+#include "core/Glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The click handlers of the main window and how buttons raise them: each button shows exactly
 // its boxes; a close button closes its form instead of raising OnClick.
 #include "InfoConfig.h"
-#include "Loader.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "WindowFacts.h"
+#include "core/Loader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Building forms from their descriptions: the main window control by control, and a small form
 // of the tests' own for every error the loader reports.
-#include "Loader.h"
+#include "core/Loader.h"
 #include "TForm1.h"
 #include "WindowFacts.h"
 

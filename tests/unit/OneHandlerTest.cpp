@@ -1,10 +1,10 @@
 // One handler at a time: while a box is open, no input of a window starts a handler or closes a
 // form, whichever road it takes, and the inputs work again once the box is closed. The headless
 // toolkit's inputs are a user's clicks on the native controls and requests to close the window.
-#include "HeadlessToolkit.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "WindowFacts.h"
+#include "headless/HeadlessToolkit.h"
 
 #include <gtest/gtest.h>
 

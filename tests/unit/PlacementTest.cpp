@@ -1,6 +1,6 @@
 // Where a window opens: centred on the screen where it fits the work area, and where it does
 // not, moved as little as keeps it inside, its title bar in reach.
-#include "Placement.h"
+#include "core/Placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The order in which Tab moves through a form: the main window's, and small hand-built trees
 // for ties, unset places and containers.
-#include "TabOrder.h"
+#include "core/TabOrder.h"
 #include "TForm1.h"
 #include "WindowFacts.h"
 

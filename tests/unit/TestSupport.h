@@ -2,10 +2,10 @@
 // fixture with an application object on the headless toolkit that shows its boxes there.
 #pragma once
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "HeadlessToolkit.h"
-#include "Text.h"
+#include "core/Application.h"
+#include "core/Dialogs.h"
+#include "core/Text.h"
+#include "headless/HeadlessToolkit.h"
 
 #include <gtest/gtest.h>
 

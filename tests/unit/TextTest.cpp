@@ -1,7 +1,7 @@
 // The text type: Windows-1252 conversion, the lower case of the code page, IntToStr and the
 // default title derived from a file name.
-#include "Text.h"
-#include "Title.h"
+#include "core/Text.h"
+#include "core/Title.h"
 
 #include <gtest/gtest.h>
 

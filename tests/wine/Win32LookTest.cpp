@@ -2,11 +2,11 @@
 // Wine (DEMO_EXPECTED_DPI, 96 where unset): the window scaled from its design at 96 pixels per
 // inch, every caption whole inside its control, the bit buttons' glyphs as the layer's pictures,
 // boxes wide enough for their caption, and the program's declared DPI awareness.
-#include "Dialogs.h"
-#include "Glyphs.h"
 #include "TForm1.h"
 #include "Win32TestSupport.h"
 #include "WindowFacts.h"
+#include "core/Dialogs.h"
+#include "core/Glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The toolkit part for Windows in-process, under Wine on a virtual display: the main window's
 // native controls against its stored description, the tab order, the panel's and the bit
 // buttons' drawing, the boxes, and the ways the window closes.
-#include "Application.h"
-#include "Dialogs.h"
-#include "Resources.h"
 #include "TForm1.h"
-#include "TabOrder.h"
-#include "Title.h"
-#include "Win32Toolkit.h"
 #include "WindowFacts.h"
+#include "core/Application.h"
+#include "core/Dialogs.h"
+#include "core/Resources.h"
+#include "core/TabOrder.h"
+#include "core/Title.h"
+#include "win32/Win32Toolkit.h"
 
 #include "Win32TestSupport.h"
 

@@ -2,11 +2,11 @@
 // window draws, a responder to message boxes, and the main window shown in-process.
 #pragma once
 
-#include "Application.h"
-#include "Resources.h"
 #include "TForm1.h"
-#include "Win32Toolkit.h"
 #include "WindowFacts.h"
+#include "core/Application.h"
+#include "core/Resources.h"
+#include "win32/Win32Toolkit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // failed, captioned with the program's title, and that the page goes on working after it. Its
 // third button asks a question with three answers and shows the one chosen, for the keyboard
 // in a box with more than one button.
-#include "Application.h"
-#include "Dialogs.h"
-#include "Loader.h"
-#include "WebToolkit.h"
+#include "core/Application.h"
+#include "core/Dialogs.h"
+#include "core/Loader.h"
+#include "web/WebToolkit.h"
 
 #include <stdexcept>
 #include <string_view>

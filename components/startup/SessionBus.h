@@ -2,7 +2,7 @@
 // shown: screen readers find the program's accessibility tree through it.
 #pragma once
 
-namespace comp::qt {
+namespace comp::startup {
 
 // Where no session bus runs, libdbus would "autolaunch" one for the X display: it forks and
 // runs dbus-launch, which starts a bus of its own for the display, or fails where it is not
@@ -14,4 +14,4 @@ namespace comp::qt {
 // Call it before Qt starts, while the process has one thread, since it sets the environment.
 void DeclineBusAutolaunch();
 
-} // namespace comp::qt
+} // namespace comp::startup

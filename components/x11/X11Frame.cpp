@@ -1,5 +1,5 @@
-#include "X11Frame.h"
-#include "XcbReply.h"
+#include "x11/X11Frame.h"
+#include "x11/XcbReply.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -182,8 +182,8 @@ public:
         if (!geometry || !origin)
             return std::nullopt;
         const int border = geometry->border_width;
-        return std::pair { QRect(origin->dst_x - border, origin->dst_y - border,
-                               geometry->width + 2 * border, geometry->height + 2 * border),
+        return std::pair { WithBorder(QPoint(origin->dst_x, origin->dst_y),
+                               QSize(geometry->width, geometry->height), border),
             border };
     }
 

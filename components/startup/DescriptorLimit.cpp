@@ -1,11 +1,11 @@
-#include "DescriptorLimit.h"
+#include "startup/DescriptorLimit.h"
 
 #include <algorithm>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 
-namespace comp::qt {
+namespace comp::startup {
 
 namespace {
 
@@ -41,4 +41,4 @@ bool RaiseDescriptorLimit() noexcept
     return free >= kDescriptorsNeeded;
 }
 
-} // namespace comp::qt
+} // namespace comp::startup

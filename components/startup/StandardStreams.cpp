@@ -1,11 +1,11 @@
-#include "StandardStreams.h"
+#include "startup/StandardStreams.h"
 
 #include <atomic>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace comp::qt {
+namespace comp::startup {
 
 namespace {
 
@@ -68,4 +68,4 @@ void StderrMuted::WriteToRealStderr(std::string_view text) noexcept
     }
 }
 
-} // namespace comp::qt
+} // namespace comp::startup

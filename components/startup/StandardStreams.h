@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace comp::qt {
+namespace comp::startup {
 
 // Opens /dev/null on whichever of the descriptors 0, 1 and 2 is closed. A program started with
 // stderr closed would otherwise get its X connection as descriptor 2, and the first warning
@@ -29,4 +29,4 @@ public:
     static void WriteToRealStderr(std::string_view text) noexcept;
 };
 
-} // namespace comp::qt
+} // namespace comp::startup

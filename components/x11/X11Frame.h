@@ -8,6 +8,8 @@
 // All sizes are in the server's pixels.
 #pragma once
 
+#include "x11/FrameGeometry.h"
+
 #include <QRect>
 
 #include <chrono>
@@ -16,24 +18,6 @@
 class QWidget;
 
 namespace comp::qt::x11 {
-
-// The widths of a frame's four sides.
-struct Extents {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-
-    QSize Size() const { return QSize(left + right, top + bottom); }
-    friend bool operator==(const Extents&, const Extents&) = default;
-};
-
-struct Frame {
-    QRect client; // the window's own area, in screen coordinates
-    QRect outer; // the frame around it; equal to `client` while no window manager framed it
-    bool viewable = false; // mapped, with every ancestor
-    bool extentsAnnounced = false; // the window manager set the client's frame extents
-};
 
 // The frame of a top-level widget, or nothing when the program does not run on X11.
 std::optional<Frame> QueryFrame(QWidget& window);

@@ -1,8 +1,8 @@
 // Starting the toolkit and its event loop: the window classes, and the message loop that gives
 // forms the keyboard of dialogs.
-#include "Win32Drawing.h"
-#include "Win32Toolkit.h"
-#include "Win32Window.h"
+#include "win32/Win32Toolkit.h"
+#include "win32/Win32Drawing.h"
+#include "win32/Win32Window.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,6 @@
-#include "ScreenCentring.h"
-#include "Placement.h"
-#include "QtSupport.h"
-#include "X11Frame.h"
+#include "x11/ScreenCentring.h"
+#include "core/Placement.h"
+#include "x11/X11Frame.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -17,6 +16,12 @@
 namespace comp::qt {
 
 namespace {
+
+// A Wayland client cannot place its windows.
+bool IsWaylandClient()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
 
 // On X11 the window manager decides where a window goes and how wide its frame is. So before the
 // window is mapped, the manager is asked for the frame it will give it; the window is sized and
@@ -70,14 +75,13 @@ public:
             const QMargins margins = window_.windowHandle()->frameMargins();
             extents = { margins.left(), margins.right(), margins.top(), margins.bottom() };
         }
-        const QSize client = WantedClient(extents.Size(), ratio, Scaled(window_.size(), ratio));
+        const QSize client = x11::WantedClient(
+            outerSize_, extents.Size(), ratio, x11::Scaled(window_.size(), ratio));
         const QPoint outerTopLeft = PlacedTopLeft(client + extents.Size(), ratio);
         // Qt places the client, in device-independent pixels; the window manager puts the frame
         // around it where the client stands.
-        const QPoint corner = window_.screen()->geometry().topLeft();
-        const QPoint clientTopLeft = outerTopLeft + QPoint(extents.left, extents.top);
-        window_.setGeometry(
-            QRect(corner + (clientTopLeft - corner) / ratio, Scaled(client, 1 / ratio)));
+        window_.setGeometry(x11::QtGeometry(
+            window_.screen()->geometry().topLeft(), outerTopLeft, extents, client, ratio));
         corrections_ = 0;
         corrected_.reset();
         watched_.start();
@@ -177,35 +181,12 @@ private:
         return known->extents;
     }
 
-    // The screen measured in pixels `ratio` times finer than Qt's device-independent ones. Qt
-    // keeps a screen's top-left corner where its device pixels put it and scales from there.
+    // The screen measured in pixels `ratio` times finer than Qt's device-independent ones.
     QRect ScreenIn(qreal ratio, bool available) const
     {
         const QScreen* screen = window_.screen();
         const QRect whole = screen->geometry();
-        const QRect rect = available ? screen->availableGeometry() : whole;
-        return QRect(whole.topLeft() + Scaled(rect.topLeft() - whole.topLeft(), ratio),
-            Scaled(rect.size(), ratio));
-    }
-
-    static QSize Scaled(QSize size, qreal ratio)
-    {
-        return QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
-    }
-
-    static QPoint Scaled(QPoint point, qreal ratio)
-    {
-        return QPoint(qRound(point.x() * ratio), qRound(point.y() * ratio));
-    }
-
-    // The client size that gives the wanted outer size with a frame `extra` wider and higher;
-    // without a wanted outer size, the client's size `client` stays.
-    QSize WantedClient(QSize extra, qreal ratio, QSize client) const
-    {
-        // Qt sizes a window in whole device-independent pixels; a frame of an odd number of
-        // device pixels leaves the outer size one off at scale 2.
-        return outerSize_ ? Scaled(Scaled(Scaled(*outerSize_, ratio) - extra, 1 / ratio), ratio)
-                          : client;
+        return x11::ScreenIn(whole, available ? screen->availableGeometry() : whole, ratio);
     }
 
     // The outer top-left corner of a window of `outer` size (core/Placement.h).
@@ -230,10 +211,7 @@ private:
             Leave();
             return;
         }
-        // A window manager holds a window back until it has framed it.
-        const bool framed
-            = x11->viewable && (!managed_ || x11->outer != x11->client || x11->extentsAnnounced);
-        if (!framed) {
+        if (!x11::IsFramed(*x11, managed_)) {
             if (watched_.elapsed() > kMostMillisecondsUnframed)
                 Leave();
             return;
@@ -241,21 +219,13 @@ private:
         const qreal ratio = window_.devicePixelRatioF();
         const QSize extra = x11->outer.size() - x11->client.size();
         // Qt may still be catching up with the server here, so what the server has is the truth.
-        const QSize wantedClient = WantedClient(extra, ratio, x11->client.size());
+        const QSize wantedClient = x11::WantedClient(outerSize_, extra, ratio, x11->client.size());
         const QPoint wantedTopLeft = PlacedTopLeft(wantedClient + extra, ratio);
-        if (x11->client.size() == wantedClient && x11->outer.topLeft() == wantedTopLeft) {
-            if (managed_)
-                KnownExtents()[KindOf()] = x11::Extents { x11->client.left() - x11->outer.left(),
-                    x11->outer.right() - x11->client.right(), x11->client.top() - x11->outer.top(),
-                    x11->outer.bottom() - x11->client.bottom() };
-            Leave();
-            return;
-        }
-        // Changed since the last correction, but not as asked: the user (or a tool of theirs)
-        // moved or resized it, and that stands.
-        const bool movedByOthers
-            = corrected_ && (x11->outer != corrected_->outer || x11->client != corrected_->client);
-        if (movedByOthers || corrections_ >= kMostCorrections) {
+        const auto verdict = x11::Judge(
+            *x11, wantedClient, wantedTopLeft, corrected_, corrections_, kMostCorrections);
+        if (verdict != x11::Verdict::Correct) {
+            if (verdict == x11::Verdict::Settled && managed_)
+                KnownExtents()[KindOf()] = x11::ExtentsBetween(x11->client, x11->outer);
             Leave();
             return;
         }
@@ -264,10 +234,10 @@ private:
         if (managed_) {
             x11::RequestFrameGeometry(window_, wantedTopLeft, wantedClient);
         } else {
-            // Qt's own calls take device-independent pixels.
-            const QPoint corner = window_.screen()->geometry().topLeft();
-            window_.setGeometry(
-                QRect(corner + (wantedTopLeft - corner) / ratio, Scaled(wantedClient, 1 / ratio)));
+            // Qt's own calls take device-independent pixels; the client's corner is where the
+            // frame's is, there being no frame.
+            window_.setGeometry(x11::QtGeometry(window_.screen()->geometry().topLeft(),
+                wantedTopLeft, x11::Extents {}, wantedClient, ratio));
         }
     }
 
