@@ -4,13 +4,18 @@
         The folder form for a web server: OUTDIR/NAME.html and OUTDIR/index.html (the folder's
         default page, the same program), the style sheet and start-up script as files of their
         own in OUTDIR/page/, so that a site's security policy needs no exception for inline
-        code. The .js, .wasm, icon and fonts are put beside it by the build.
+        code. Made after the program is linked: the page asks for the .js, .wasm, style sheet
+        and start-up script with "?v=" and a hash of all four, so that a browser or proxy that
+        keeps an earlier visit's files never pairs an old .js with a new .wasm, while the file
+        names stay the program's (renamed copies keep working). The icon and fonts are put
+        beside it by the build.
     python3 make_page.py single SITE NAME OUT.html
         The single file made from a built folder SITE: the style sheet with its fonts, the icon,
         the program's script and its .wasm all inside one HTML file, which runs opened from disk.
 """
 
 import base64
+import hashlib
 import os
 import re
 import shutil
@@ -44,8 +49,23 @@ def replace_once(text, old, new):
     return text.replace(old, new)
 
 
+def version(paths):
+    digest = hashlib.sha256()
+    for path in paths:
+        with open(path, "rb") as file:
+            content = file.read()
+        # Each file's length first, so that no two different sets of files hash alike.
+        digest.update(len(content).to_bytes(8, "little") + content)
+    return digest.hexdigest()[:16]
+
+
 def folder(template, css, start, out_dir, name):
-    page = replace_once(read(template), 'data-module="Demoprogramm"', f'data-module="{name}"')
+    tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),
+                   css, start])
+    page = replace_once(read(template), 'data-module="Demoprogramm"',
+                        f'data-module="{name}" data-version="{tag}"')
+    page = replace_once(page, 'href="page/page.css"', f'href="page/page.css?v={tag}"')
+    page = replace_once(page, 'src="page/start.js"', f'src="page/start.js?v={tag}"')
     write(os.path.join(out_dir, name + ".html"), page)
     write(os.path.join(out_dir, "index.html"), page)
     for source in (css, start):
@@ -54,7 +74,9 @@ def folder(template, css, start, out_dir, name):
 
 
 def single(site, name, output):
-    page = read(os.path.join(site, name + ".html"))
+    # Inside one file, nothing is asked for that could be out of date.
+    page = re.sub(r'(href|src)="(page/[^"?]+)\?v=[0-9a-f]+"', r'\1="\2"',
+                  read(os.path.join(site, name + ".html")))
     css = read(os.path.join(site, "page", "page.css"))
     css = re.sub(r'url\("\.\./(fonts/[^"]+\.woff2)"\)',
                  lambda m: f'url("{data_url(os.path.join(site, m.group(1)), "font/woff2")}")', css)

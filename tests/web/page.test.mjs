@@ -3,7 +3,8 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readFile, rm } from "node:fs/promises";
+import { execFileSync } from "node:child_process";
+import { appendFile, cp, mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -70,10 +71,52 @@ test("the page asks only its own folder for files, all of them relative", async 
     for (const url of requests)
         assert.ok(url.startsWith(base) || url.startsWith("data:"), url);
     // The icon is asked for twice, as the favicon and for the title bar.
-    const files = [...new Set(requests.filter(u => u.startsWith(base)).map(u => u.slice(base.length)))].sort();
+    const files = [...new Set(requests.filter(u => u.startsWith(base))
+        .map(u => u.slice(base.length).replace(/\?.*$/, "")))].sort();
     assert.deepEqual(files, ["Demoprogramm.html", "Demoprogramm.js", "Demoprogramm.wasm",
         "MAINICON.ico", "fonts/DemoSans-Bold.woff2", "fonts/DemoSans-Italic.woff2",
         "fonts/DemoSans-Regular.woff2", "page/page.css", "page/start.js"]);
+});
+
+// The program's own files are asked for with the page's version, one for all of them, so that a
+// cache never answers with another build's; the fonts and the icon come from the system's
+// files and are not versioned.
+test("the page asks for its .js, .wasm, style sheet and script with its version", async () => {
+    const requests = [];
+    state.page.on("request", request => requests.push(request.url()));
+    await start(state);
+    const version = await state.page.evaluate(() => document.documentElement.dataset.version);
+    assert.match(version, /^[0-9a-f]{16}$/);
+    const base = state.server.url("");
+    const asked = requests.filter(u => /\.(js|wasm|css)(\?|$)/.test(u)).map(u => u.slice(base.length)).sort();
+    assert.deepEqual(asked, ["Demoprogramm.js", "Demoprogramm.wasm", "page/page.css", "page/start.js"]
+        .map(file => file + "?v=" + version));
+});
+
+// A site updated on a server that lets browsers keep its files for a year: the next visit runs
+// the new program, not the .js the browser kept from the first.
+test("after the site is updated, a browser that keeps files runs the new program", async () => {
+    const root = await mkdtemp(path.join(os.tmpdir(), "demoprogramm-update-"));
+    const keep = file => file.endsWith(".html") ? {} : { "cache-control": "public, max-age=31536000" };
+    const server = await serve(root, { headers: keep });
+    try {
+        await cp(site, root, { recursive: true });
+        await start({ ...state, server });
+        assert.equal(await state.page.evaluate(() => window.updatedBuild ?? null), null);
+        // The new build differs in its .js; its page is written again, as the build does.
+        await appendFile(path.join(root, "Demoprogramm.js"), '\nwindow.updatedBuild = "neu";\n');
+        const web = path.join(here, "../../components/web");
+        execFileSync("python3", [path.join(web, "make_page.py"), "folder",
+            path.join(web, "page/page.html"), path.join(web, "page/page.css"),
+            path.join(web, "page/start.js"), root, "Demoprogramm"]);
+        await start({ ...state, server });
+        assert.equal(await state.page.evaluate(() => window.updatedBuild ?? null), "neu");
+        await element(state.page, "BtnSummeAusDrei3").click();
+        assert.equal((await readBox(state.page)).caption, "Demoprogramm");
+    } finally {
+        await server.close();
+        await rm(root, { recursive: true, force: true });
+    }
 });
 
 // The three files renamed together in a folder deep below the server's root: the page loads

@@ -42,7 +42,10 @@
     // Marks on the way (performance.mark) let the page's owner see where the start-up goes.
     // The module is fetched and compiled while the script that instantiates it is still loading;
     // a restart takes the compiled module again.
-    const wasmFile = encodeURIComponent(name) + ".wasm";
+    // The page's version goes with each request, so that no cache pairs these files with
+    // another build's.
+    const versioned = file => file + (root.dataset.version ? "?v=" + root.dataset.version : "");
+    const wasmFile = versioned(encodeURIComponent(name) + ".wasm");
     const compiled = (embedded
         ? WebAssembly.compile(Uint8Array.from(atob(embedded.textContent.trim()), c => c.charCodeAt(0)))
         : WebAssembly.compileStreaming(fetch(wasmFile))
@@ -58,7 +61,7 @@
         .then(() => performance.mark("demoprogramm:fonts"));
     const loader = embedded ? Promise.resolve(window.createProgram) : new Promise((resolve, reject) => {
         const script = document.createElement("script");
-        script.src = encodeURIComponent(name) + ".js";
+        script.src = versioned(encodeURIComponent(name) + ".js");
         script.onload = () => {
             performance.mark("demoprogramm:script");
             resolve(window.createProgram);
