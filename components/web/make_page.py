@@ -1,14 +1,16 @@
 """Writes the program's page, in one of two forms.
 
-    python3 make_page.py folder page.html page.css start.js OUTDIR NAME
+    python3 make_page.py folder page.html page.css start.js service-worker.js OUTDIR NAME
         The folder form for a web server: OUTDIR/NAME.html and OUTDIR/index.html (the folder's
         default page, the same program), the style sheet and start-up script as files of their
         own in OUTDIR/page/, so that a site's security policy needs no exception for inline
         code. Made after the program is linked: the page asks for the .js, .wasm, style sheet
         and start-up script with "?v=" and a hash of all four, so that a browser or proxy that
         keeps an earlier visit's files never pairs an old .js with a new .wasm, while the file
-        names stay the program's (renamed copies keep working). The icon and fonts are put
-        beside it by the build.
+        names stay the program's (renamed copies keep working). Beside them the web app
+        manifest manifest.webmanifest and the service worker service-worker.js, so that the
+        program can be installed and runs offline after its first visit. The icon and fonts are
+        put beside it by the build.
     python3 make_page.py single SITE NAME OUT.html
         The single file made from a built folder SITE: the style sheet with its fonts, the icon,
         the program's script and its .wasm all inside one HTML file, which runs opened from disk.
@@ -16,6 +18,7 @@
 
 import base64
 import hashlib
+import json
 import os
 import re
 import shutil
@@ -59,13 +62,29 @@ def version(paths):
     return digest.hexdigest()[:16]
 
 
-def folder(template, css, start, out_dir, name):
+def manifest(name):
+    return json.dumps({
+        "name": name,
+        "short_name": name,
+        "lang": "de",
+        # Without a start address, the program installed is the page it was installed from,
+        # renamed or not.
+        "scope": "./",
+        "display": "standalone",
+        "background_color": "#008080",
+        "icons": [{"src": "MAINICON.ico", "sizes": "32x32 16x16", "type": "image/x-icon"}],
+    }, ensure_ascii=False, indent=2) + "\n"
+
+
+def folder(template, css, start, worker, out_dir, name):
     tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),
                    css, start])
     page = replace_once(read(template), 'data-module="Demoprogramm"',
                         f'data-module="{name}" data-version="{tag}"')
     page = replace_once(page, 'href="page/page.css"', f'href="page/page.css?v={tag}"')
     page = replace_once(page, 'src="page/start.js"', f'src="page/start.js?v={tag}"')
+    write(os.path.join(out_dir, "manifest.webmanifest"), manifest(name))
+    shutil.copyfile(worker, os.path.join(out_dir, os.path.basename(worker)))
     write(os.path.join(out_dir, name + ".html"), page)
     write(os.path.join(out_dir, "index.html"), page)
     for source in (css, start):
@@ -80,6 +99,8 @@ def single(site, name, output):
     css = read(os.path.join(site, "page", "page.css"))
     css = re.sub(r'url\("\.\./(fonts/[^"]+\.woff2)"\)',
                  lambda m: f'url("{data_url(os.path.join(site, m.group(1)), "font/woff2")}")', css)
+    # Opened from disk, nothing can be installed or kept by a worker.
+    page = re.sub(r'<link rel="manifest"[^>]*>\n', "", page)
     # The fonts are inside the style sheet now; nothing is left to preload.
     page = re.sub(r'<link rel="preload"[^>]*>\n', "", page)
     page = replace_once(page, '<link rel="stylesheet" href="page/page.css">',
@@ -98,7 +119,7 @@ def single(site, name, output):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 7 and sys.argv[1] == "folder":
+    if len(sys.argv) == 8 and sys.argv[1] == "folder":
         folder(*sys.argv[2:])
     elif len(sys.argv) == 5 and sys.argv[1] == "single":
         single(*sys.argv[2:])

@@ -8,7 +8,7 @@ import { appendFile, cp, mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { element, facts, nextBox, readBox, serve, session, site, start } from "./support.mjs";
+import { element, facts, nextBox, readBox, serve, session, site, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -108,7 +108,8 @@ test("after the site is updated, a browser that keeps files runs the new program
         const web = path.join(here, "../../components/web");
         execFileSync("python3", [path.join(web, "make_page.py"), "folder",
             path.join(web, "page/page.html"), path.join(web, "page/page.css"),
-            path.join(web, "page/start.js"), root, "Demoprogramm"]);
+            path.join(web, "page/start.js"), path.join(web, "page/service-worker.js"), root,
+            "Demoprogramm"]);
         await start({ ...state, server });
         assert.equal(await state.page.evaluate(() => window.updatedBuild ?? null), "neu");
         await element(state.page, "BtnSummeAusDrei3").click();
@@ -117,6 +118,35 @@ test("after the site is updated, a browser that keeps files runs the new program
         await server.close();
         await rm(root, { recursive: true, force: true });
     }
+});
+
+// Installed from the folder, or only visited once: the next start needs no network. The single
+// file has no worker; the hand-out suite runs it from disk.
+test("after one visit, the program starts and demonstrates without a network", async () => {
+    await start(state);
+    const manifest = await state.page.evaluate(async () =>
+        (await fetch(document.querySelector('link[rel="manifest"]').href)).json());
+    assert.equal(manifest.name, "Demoprogramm");
+    // The worker has kept the program's files of this visit.
+    const keptAll = () => state.page.evaluate(async () => {
+        const kept = await (await caches.open("demoprogramm")).keys();
+        return kept.some(r => r.url.includes(".wasm?v=")) && kept.some(r => r.url.includes(".woff2"));
+    });
+    for (let tries = 0; !(await keptAll()); ++tries) {
+        assert.ok(tries < 100, "the worker keeps the program's files");
+        await new Promise(resolve => setTimeout(resolve, 100));
+    }
+    await state.context.setOffline(true);
+    await state.page.reload();
+    await waitIdle(state.page);
+    assert.equal(await state.page.locator("section.window .caption").textContent(), facts.window.caption);
+    const fonts = await state.page.evaluate(() => document.fonts.check('bold 11px "Demo Sans"'));
+    assert.ok(fonts);
+    await element(state.page, "BtnSummeAusDrei3").click();
+    assert.equal((await readBox(state.page)).caption, "Demoprogramm");
+    await state.page.keyboard.press("Enter");
+    assert.equal(await nextBox(state.page), null);
+    assert.deepEqual(state.errors, []);
 });
 
 // The three files renamed together in a folder deep below the server's root: the page loads

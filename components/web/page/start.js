@@ -117,6 +117,18 @@
         }
     }
 
+    // Served, the folder's worker keeps its files for a visit without a network; it starts
+    // after this visit's files were loaded, so it is told which they were.
+    if (!embedded && "serviceWorker" in navigator && location.protocol !== "file:") {
+        navigator.serviceWorker.register("service-worker.js").then(() => navigator.serviceWorker.ready)
+            .then(registration => {
+                const files = [location.href.replace(/#.*$/, "")].concat(
+                    performance.getEntriesByType("resource").map(entry => entry.name));
+                registration.active.postMessage({ files });
+            })
+            .catch(error => console.warn("Ohne Offline-Betrieb:", error.message));
+    }
+
     restart.addEventListener("click", start);
     start();
 })();
