@@ -149,6 +149,39 @@ test("after one visit, the program starts and demonstrates without a network", a
     assert.deepEqual(state.errors, []);
 });
 
+// Where the server lets the browser keep its files, if only to ask again, the worker takes the
+// first visit's files from the browser's cache: the server is asked for nothing more than the
+// page itself asked for.
+test("the first visit asks the server for the program's files no more often than the page does", async () => {
+    const asked = [];
+    const server = await serve(site, { headers: { "cache-control": "no-cache" }, asked });
+    const base = server.url("").slice(0, -1);
+    const requested = [];
+    state.page.on("request", request => requested.push(request.url().slice(base.length)));
+    try {
+        await start({ ...state, server });
+        // Until the worker has kept every file the page loaded.
+        const keptAll = () => state.page.evaluate(async () => {
+            const kept = new Set((await (await caches.open("demoprogramm")).keys()).map(r => r.url));
+            return [location.href].concat(performance.getEntriesByType("resource").map(e => e.name))
+                .every(url => kept.has(url));
+        });
+        for (let tries = 0; !(await keptAll()); ++tries) {
+            assert.ok(tries < 100, "the worker keeps the program's files");
+            await new Promise(resolve => setTimeout(resolve, 100));
+        }
+        const count = (list, url) => list.filter(u => u === url).length;
+        // The worker's own script is asked for by the browser, once.
+        assert.equal(count(asked, "/service-worker.js"), 1);
+        const more = [...new Set(asked)].filter(url => url !== "/service-worker.js"
+            && count(asked, url) > count(requested, url));
+        assert.deepEqual(more, []);
+        assert.ok(asked.some(url => url.startsWith("/Demoprogramm.wasm?v=")), asked.join(" "));
+    } finally {
+        await server.close();
+    }
+});
+
 // The three files renamed together in a folder deep below the server's root: the page loads
 // its own .js and .wasm, and the title rule gives the boxes' caption from the new name.
 const renamings = [

@@ -90,10 +90,12 @@ const types = {
 // A static file server on 127.0.0.1 for `root`, as any web server would serve the folder: a
 // folder's address gives its index.html. With `compress`, it sends what gzip makes smaller
 // gzipped, as web servers are set up to; `headers` go with every answer (a security policy), or
-// are made for each file's path where `headers` is a function.
-export async function serve(root = site, { compress = false, headers: extra = {} } = {}) {
+// are made for each file's path where `headers` is a function. `asked` collects the addresses
+// asked for, whoever asked: the page or its service worker.
+export async function serve(root = site, { compress = false, headers: extra = {}, asked = [] } = {}) {
     const server = createServer(async (request, response) => {
         const url = new URL(request.url, "http://localhost");
+        asked.push(url.pathname + url.search);
         const file = path.join(root, decodeURIComponent(url.pathname).replace(/\/$/, "/index.html"));
         if (!file.startsWith(path.resolve(root))) {
             response.writeHead(403).end();

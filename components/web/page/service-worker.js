@@ -23,7 +23,8 @@ async function keep(request, response) {
 self.addEventListener("message", event => {
     const urls = Array.isArray(event.data && event.data.files) ? event.data.files : [];
     const own = urls.filter(url => new URL(url).origin === self.location.origin);
-    event.waitUntil(Promise.all(own.map(url => fetch(url).then(response => {
+    // What the browser's own cache still holds of this visit is not asked for again.
+    event.waitUntil(Promise.all(own.map(url => fetch(url, { cache: "force-cache" }).then(response => {
         if (response.ok)
             return keep(new Request(url), response);
         return null;
@@ -39,7 +40,8 @@ self.addEventListener("fetch", event => {
         return;
     event.respondWith(fetch(request).then(response => {
         if (response.ok)
-            event.waitUntil(keep(request, response.clone()));
+            // A part of a file (206) cannot be kept; the next whole answer is.
+            event.waitUntil(keep(request, response.clone()).catch(() => null));
         return response;
     }).catch(() => caches.match(request).then(kept => kept || Response.error())));
 });
