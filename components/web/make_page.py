@@ -72,7 +72,7 @@ def manifest(name):
         "scope": "./",
         "display": "standalone",
         "background_color": "#008080",
-        "icons": [{"src": "MAINICON.ico", "sizes": "32x32 16x16", "type": "image/x-icon"}],
+        "icons": [{"src": "MAINICON.ico", "sizes": "32x32", "type": "image/x-icon"}],
     }, ensure_ascii=False, indent=2) + "\n"
 
 

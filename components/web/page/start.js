@@ -107,6 +107,7 @@
             performance.mark("demoprogramm:module");
             program.module = module;
             program.state = "running";
+            keepForOffline();
             const exitCode = await module.ccall("main", "number", [], [], { async: true });
             end(exitCode === 0 ? "Das Programm wurde beendet."
                 : "Das Programm wurde mit dem Fehlercode " + exitCode + " beendet.", exitCode);
@@ -117,9 +118,14 @@
         }
     }
 
-    // Served, the folder's worker keeps its files for a visit without a network; it starts
-    // after this visit's files were loaded, so it is told which they were.
-    if (!embedded && "serviceWorker" in navigator && location.protocol !== "file:") {
+    // Served, the folder's worker keeps its files for a visit without a network. It is set up
+    // once the program runs: then every file the program needs has been loaded, and the worker,
+    // which starts after them, is told which they were; and it takes nothing from the start.
+    let kept = false;
+    function keepForOffline() {
+        if (kept || embedded || !("serviceWorker" in navigator) || location.protocol === "file:")
+            return;
+        kept = true;
         navigator.serviceWorker.register("service-worker.js").then(() => navigator.serviceWorker.ready)
             .then(registration => {
                 const files = [location.href.replace(/#.*$/, "")].concat(
