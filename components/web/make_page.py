@@ -1,16 +1,24 @@
 """Writes the program's page, in one of two forms.
 
-    python3 make_page.py folder page.html page.css start.js OUTDIR NAME
+    python3 make_page.py folder page.html page.css start.js service-worker.js OUTDIR NAME
         The folder form for a web server: OUTDIR/NAME.html and OUTDIR/index.html (the folder's
         default page, the same program), the style sheet and start-up script as files of their
         own in OUTDIR/page/, so that a site's security policy needs no exception for inline
-        code. The .js, .wasm, icon and fonts are put beside it by the build.
+        code. Made after the program is linked: the page asks for the .js, .wasm, style sheet
+        and start-up script with "?v=" and a hash of all four, so that a browser or proxy that
+        keeps an earlier visit's files never pairs an old .js with a new .wasm, while the file
+        names stay the program's (renamed copies keep working). Beside them the web app
+        manifest manifest.webmanifest and the service worker service-worker.js, so that the
+        program can be installed and runs offline after its first visit. The icon and fonts are
+        put beside it by the build.
     python3 make_page.py single SITE NAME OUT.html
         The single file made from a built folder SITE: the style sheet with its fonts, the icon,
         the program's script and its .wasm all inside one HTML file, which runs opened from disk.
 """
 
 import base64
+import hashlib
+import json
 import os
 import re
 import shutil
@@ -44,8 +52,39 @@ def replace_once(text, old, new):
     return text.replace(old, new)
 
 
-def folder(template, css, start, out_dir, name):
-    page = replace_once(read(template), 'data-module="Demoprogramm"', f'data-module="{name}"')
+def version(paths):
+    digest = hashlib.sha256()
+    for path in paths:
+        with open(path, "rb") as file:
+            content = file.read()
+        # Each file's length first, so that no two different sets of files hash alike.
+        digest.update(len(content).to_bytes(8, "little") + content)
+    return digest.hexdigest()[:16]
+
+
+def manifest(name):
+    return json.dumps({
+        "name": name,
+        "short_name": name,
+        "lang": "de",
+        # Without a start address, the program installed is the page it was installed from,
+        # renamed or not.
+        "scope": "./",
+        "display": "standalone",
+        "background_color": "#008080",
+        "icons": [{"src": "MAINICON.ico", "sizes": "32x32", "type": "image/x-icon"}],
+    }, ensure_ascii=False, indent=2) + "\n"
+
+
+def folder(template, css, start, worker, out_dir, name):
+    tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),
+                   css, start])
+    page = replace_once(read(template), 'data-module="Demoprogramm"',
+                        f'data-module="{name}" data-version="{tag}"')
+    page = replace_once(page, 'href="page/page.css"', f'href="page/page.css?v={tag}"')
+    page = replace_once(page, 'src="page/start.js"', f'src="page/start.js?v={tag}"')
+    write(os.path.join(out_dir, "manifest.webmanifest"), manifest(name))
+    shutil.copyfile(worker, os.path.join(out_dir, os.path.basename(worker)))
     write(os.path.join(out_dir, name + ".html"), page)
     write(os.path.join(out_dir, "index.html"), page)
     for source in (css, start):
@@ -54,10 +93,14 @@ def folder(template, css, start, out_dir, name):
 
 
 def single(site, name, output):
-    page = read(os.path.join(site, name + ".html"))
+    # Inside one file, nothing is asked for that could be out of date.
+    page = re.sub(r'(href|src)="(page/[^"?]+)\?v=[0-9a-f]+"', r'\1="\2"',
+                  read(os.path.join(site, name + ".html")))
     css = read(os.path.join(site, "page", "page.css"))
     css = re.sub(r'url\("\.\./(fonts/[^"]+\.woff2)"\)',
                  lambda m: f'url("{data_url(os.path.join(site, m.group(1)), "font/woff2")}")', css)
+    # Opened from disk, nothing can be installed or kept by a worker.
+    page = re.sub(r'<link rel="manifest"[^>]*>\n', "", page)
     # The fonts are inside the style sheet now; nothing is left to preload.
     page = re.sub(r'<link rel="preload"[^>]*>\n', "", page)
     page = replace_once(page, '<link rel="stylesheet" href="page/page.css">',
@@ -76,7 +119,7 @@ def single(site, name, output):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 7 and sys.argv[1] == "folder":
+    if len(sys.argv) == 8 and sys.argv[1] == "folder":
         folder(*sys.argv[2:])
     elif len(sys.argv) == 5 and sys.argv[1] == "single":
         single(*sys.argv[2:])

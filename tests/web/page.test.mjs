@@ -3,11 +3,12 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readFile, rm } from "node:fs/promises";
+import { execFileSync } from "node:child_process";
+import { appendFile, cp, mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { element, facts, nextBox, readBox, serve, session, site, start } from "./support.mjs";
+import { element, facts, nextBox, readBox, serve, session, site, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -70,10 +71,115 @@ test("the page asks only its own folder for files, all of them relative", async 
     for (const url of requests)
         assert.ok(url.startsWith(base) || url.startsWith("data:"), url);
     // The icon is asked for twice, as the favicon and for the title bar.
-    const files = [...new Set(requests.filter(u => u.startsWith(base)).map(u => u.slice(base.length)))].sort();
+    const files = [...new Set(requests.filter(u => u.startsWith(base))
+        .map(u => u.slice(base.length).replace(/\?.*$/, "")))].sort();
     assert.deepEqual(files, ["Demoprogramm.html", "Demoprogramm.js", "Demoprogramm.wasm",
         "MAINICON.ico", "fonts/DemoSans-Bold.woff2", "fonts/DemoSans-Italic.woff2",
         "fonts/DemoSans-Regular.woff2", "page/page.css", "page/start.js"]);
+});
+
+// The program's own files are asked for with the page's version, one for all of them, so that a
+// cache never answers with another build's; the fonts and the icon come from the system's
+// files and are not versioned.
+test("the page asks for its .js, .wasm, style sheet and script with its version", async () => {
+    const requests = [];
+    state.page.on("request", request => requests.push(request.url()));
+    await start(state);
+    const version = await state.page.evaluate(() => document.documentElement.dataset.version);
+    assert.match(version, /^[0-9a-f]{16}$/);
+    const base = state.server.url("");
+    const asked = requests.filter(u => /\.(js|wasm|css)(\?|$)/.test(u)).map(u => u.slice(base.length)).sort();
+    assert.deepEqual(asked, ["Demoprogramm.js", "Demoprogramm.wasm", "page/page.css", "page/start.js"]
+        .map(file => file + "?v=" + version));
+});
+
+// A site updated on a server that lets browsers keep its files for a year: the next visit runs
+// the new program, not the .js the browser kept from the first.
+test("after the site is updated, a browser that keeps files runs the new program", async () => {
+    const root = await mkdtemp(path.join(os.tmpdir(), "demoprogramm-update-"));
+    const keep = file => file.endsWith(".html") ? {} : { "cache-control": "public, max-age=31536000" };
+    const server = await serve(root, { headers: keep });
+    try {
+        await cp(site, root, { recursive: true });
+        await start({ ...state, server });
+        assert.equal(await state.page.evaluate(() => window.updatedBuild ?? null), null);
+        // The new build differs in its .js; its page is written again, as the build does.
+        await appendFile(path.join(root, "Demoprogramm.js"), '\nwindow.updatedBuild = "neu";\n');
+        const web = path.join(here, "../../components/web");
+        execFileSync("python3", [path.join(web, "make_page.py"), "folder",
+            path.join(web, "page/page.html"), path.join(web, "page/page.css"),
+            path.join(web, "page/start.js"), path.join(web, "page/service-worker.js"), root,
+            "Demoprogramm"]);
+        await start({ ...state, server });
+        assert.equal(await state.page.evaluate(() => window.updatedBuild ?? null), "neu");
+        await element(state.page, "BtnSummeAusDrei3").click();
+        assert.equal((await readBox(state.page)).caption, "Demoprogramm");
+    } finally {
+        await server.close();
+        await rm(root, { recursive: true, force: true });
+    }
+});
+
+// Installed from the folder, or only visited once: the next start needs no network. The single
+// file has no worker; the hand-out suite runs it from disk.
+test("after one visit, the program starts and demonstrates without a network", async () => {
+    await start(state);
+    const manifest = await state.page.evaluate(async () =>
+        (await fetch(document.querySelector('link[rel="manifest"]').href)).json());
+    assert.equal(manifest.name, "Demoprogramm");
+    // The worker has kept the program's files of this visit.
+    const keptAll = () => state.page.evaluate(async () => {
+        const kept = await (await caches.open("demoprogramm")).keys();
+        return kept.some(r => r.url.includes(".wasm?v=")) && kept.some(r => r.url.includes(".woff2"));
+    });
+    for (let tries = 0; !(await keptAll()); ++tries) {
+        assert.ok(tries < 100, "the worker keeps the program's files");
+        await new Promise(resolve => setTimeout(resolve, 100));
+    }
+    await state.context.setOffline(true);
+    await state.page.reload();
+    await waitIdle(state.page);
+    assert.equal(await state.page.locator("section.window .caption").textContent(), facts.window.caption);
+    const fonts = await state.page.evaluate(() => document.fonts.check('bold 11px "Demo Sans"'));
+    assert.ok(fonts);
+    await element(state.page, "BtnSummeAusDrei3").click();
+    assert.equal((await readBox(state.page)).caption, "Demoprogramm");
+    await state.page.keyboard.press("Enter");
+    assert.equal(await nextBox(state.page), null);
+    assert.deepEqual(state.errors, []);
+});
+
+// Where the server lets the browser keep its files, if only to ask again, the worker takes the
+// first visit's files from the browser's cache: the server is asked for nothing more than the
+// page itself asked for.
+test("the first visit asks the server for the program's files no more often than the page does", async () => {
+    const asked = [];
+    const server = await serve(site, { headers: { "cache-control": "no-cache" }, asked });
+    const base = server.url("").slice(0, -1);
+    const requested = [];
+    state.page.on("request", request => requested.push(request.url().slice(base.length)));
+    try {
+        await start({ ...state, server });
+        // Until the worker has kept every file the page loaded.
+        const keptAll = () => state.page.evaluate(async () => {
+            const kept = new Set((await (await caches.open("demoprogramm")).keys()).map(r => r.url));
+            return [location.href].concat(performance.getEntriesByType("resource").map(e => e.name))
+                .every(url => kept.has(url));
+        });
+        for (let tries = 0; !(await keptAll()); ++tries) {
+            assert.ok(tries < 100, "the worker keeps the program's files");
+            await new Promise(resolve => setTimeout(resolve, 100));
+        }
+        const count = (list, url) => list.filter(u => u === url).length;
+        // The worker's own script is asked for by the browser, once.
+        assert.equal(count(asked, "/service-worker.js"), 1);
+        const more = [...new Set(asked)].filter(url => url !== "/service-worker.js"
+            && count(asked, url) > count(requested, url));
+        assert.deepEqual(more, []);
+        assert.ok(asked.some(url => url.startsWith("/Demoprogramm.wasm?v=")), asked.join(" "));
+    } finally {
+        await server.close();
+    }
 });
 
 // The three files renamed together in a folder deep below the server's root: the page loads

@@ -89,10 +89,13 @@ const types = {
 
 // A static file server on 127.0.0.1 for `root`, as any web server would serve the folder: a
 // folder's address gives its index.html. With `compress`, it sends what gzip makes smaller
-// gzipped, as web servers are set up to; `headers` go with every answer (a security policy).
-export async function serve(root = site, { compress = false, headers: extra = {} } = {}) {
+// gzipped, as web servers are set up to; `headers` go with every answer (a security policy), or
+// are made for each file's path where `headers` is a function. `asked` collects the addresses
+// asked for, whoever asked: the page or its service worker.
+export async function serve(root = site, { compress = false, headers: extra = {}, asked = [] } = {}) {
     const server = createServer(async (request, response) => {
         const url = new URL(request.url, "http://localhost");
+        asked.push(url.pathname + url.search);
         const file = path.join(root, decodeURIComponent(url.pathname).replace(/\/$/, "/index.html"));
         if (!file.startsWith(path.resolve(root))) {
             response.writeHead(403).end();
@@ -103,7 +106,7 @@ export async function serve(root = site, { compress = false, headers: extra = {}
             const headers = {
                 "content-type": types[path.extname(file)] ?? "application/octet-stream",
                 "cache-control": "no-store",
-                ...extra,
+                ...(typeof extra === "function" ? extra(file) : extra),
             };
             if (compress && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
                 const zipped = gzipSync(body, { level: 9 });

@@ -42,7 +42,10 @@
     // Marks on the way (performance.mark) let the page's owner see where the start-up goes.
     // The module is fetched and compiled while the script that instantiates it is still loading;
     // a restart takes the compiled module again.
-    const wasmFile = encodeURIComponent(name) + ".wasm";
+    // The page's version goes with each request, so that no cache pairs these files with
+    // another build's.
+    const versioned = file => file + (root.dataset.version ? "?v=" + root.dataset.version : "");
+    const wasmFile = versioned(encodeURIComponent(name) + ".wasm");
     const compiled = (embedded
         ? WebAssembly.compile(Uint8Array.from(atob(embedded.textContent.trim()), c => c.charCodeAt(0)))
         : WebAssembly.compileStreaming(fetch(wasmFile))
@@ -58,7 +61,7 @@
         .then(() => performance.mark("demoprogramm:fonts"));
     const loader = embedded ? Promise.resolve(window.createProgram) : new Promise((resolve, reject) => {
         const script = document.createElement("script");
-        script.src = encodeURIComponent(name) + ".js";
+        script.src = versioned(encodeURIComponent(name) + ".js");
         script.onload = () => {
             performance.mark("demoprogramm:script");
             resolve(window.createProgram);
@@ -104,6 +107,7 @@
             performance.mark("demoprogramm:module");
             program.module = module;
             program.state = "running";
+            keepForOffline();
             const exitCode = await module.ccall("main", "number", [], [], { async: true });
             end(exitCode === 0 ? "Das Programm wurde beendet."
                 : "Das Programm wurde mit dem Fehlercode " + exitCode + " beendet.", exitCode);
@@ -112,6 +116,23 @@
             if (program.state !== "ended" && program.state !== "refused")
                 end("Das Programm konnte nicht starten: " + error.message, null);
         }
+    }
+
+    // Served, the folder's worker keeps its files for a visit without a network. It is set up
+    // once the program runs: then every file the program needs has been loaded, and the worker,
+    // which starts after them, is told which they were; and it takes nothing from the start.
+    let kept = false;
+    function keepForOffline() {
+        if (kept || embedded || !("serviceWorker" in navigator) || location.protocol === "file:")
+            return;
+        kept = true;
+        navigator.serviceWorker.register("service-worker.js").then(() => navigator.serviceWorker.ready)
+            .then(registration => {
+                const files = [location.href.replace(/#.*$/, "")].concat(
+                    performance.getEntriesByType("resource").map(entry => entry.name));
+                registration.active.postMessage({ files });
+            })
+            .catch(error => console.warn("Ohne Offline-Betrieb:", error.message));
     }
 
     restart.addEventListener("click", start);

@@ -111,7 +111,8 @@ class Zips(unittest.TestCase):
     def test_the_web_zip_is_the_folder_with_its_default_page_and_the_licences(self):
         names = self.names("Demoprogramm-{v}-web.zip")
         for name in ("index.html", "Demoprogramm.html", "Demoprogramm.js", "Demoprogramm.wasm",
-                     "page/page.css", "page/start.js", "MAINICON.ico", "LIZENZ.txt",
+                     "page/page.css", "page/start.js", "manifest.webmanifest", "service-worker.js",
+                     "MAINICON.ico", "LIZENZ.txt",
                      "fonts/LIZENZ-Schriften.txt", "fonts/DemoSans-Regular.woff2"):
             self.assertIn("Demoprogramm/" + name, names)
         with zipfile.ZipFile(path("Demoprogramm-{v}-web.zip")) as zipped:
