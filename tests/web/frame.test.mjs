@@ -24,6 +24,13 @@ async function controlsInPlace(page) {
     }
 }
 
+// The view has its new width and the page has answered its resize event, which the browser
+// dispatches with the next frame's rendering, before that frame's animation callbacks.
+async function viewIs(page, width) {
+    await page.waitForFunction(w => innerWidth === w, width);
+    await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => resolve())));
+}
+
 async function dragBy(page, from, dx, dy) {
     await page.mouse.move(from.x, from.y);
     await page.mouse.down();
@@ -270,17 +277,17 @@ test("when the view changes, a moved window is kept inside it and a maximised on
     const window = await start(state);
     await dragBy(state.page, await captionPoint(state.page), 2000, 2000);
     await state.page.setViewportSize({ width: 900, height: 650 });
-    await state.page.waitForFunction(() => innerWidth === 900);
+    await viewIs(state.page, 900);
     const kept = await rectOf(window);
     assert.deepEqual([kept.left + kept.width, kept.top + kept.height], [900, 650]);
     await state.page.getByRole("button", { name: "Maximieren", exact: true }).click();
     await state.page.setViewportSize({ width: 500, height: 400 });
-    await state.page.waitForFunction(() => innerWidth === 500);
+    await viewIs(state.page, 500);
     const filled = await rectOf(window);
     assert.ok([filled.left, filled.top].every(v => Math.abs(v) <= 0.5)
         && Math.abs(filled.width - 500) <= 0.5 && Math.abs(filled.height - 400) <= 0.5,
         `maximised at ${JSON.stringify(filled)}`);
     await state.page.setViewportSize(view);
-    await state.page.waitForFunction(() => innerWidth === 1200);
+    await viewIs(state.page, 1200);
     assert.deepEqual(await rectOf(window), { left: 0, top: 0, ...view });
 });
