@@ -1,4 +1,5 @@
 #include "QtSupport.h"
+#include "Contrast.h"
 #include "Fonts.h"
 #include "Glyphs.h"
 
@@ -69,6 +70,8 @@ double Luminance(const QColor& color)
         + 0.0722 * linear(color.blueF());
 }
 
+} // namespace
+
 double Contrast(const QColor& one, const QColor& other)
 {
     // The list form of minmax returns values; the two-argument form, references to
@@ -76,6 +79,8 @@ double Contrast(const QColor& one, const QColor& other)
     const auto [darker, lighter] = std::minmax({ Luminance(one), Luminance(other) });
     return (lighter + 0.05) / (darker + 0.05);
 }
+
+namespace {
 
 // Navy as the descriptions mean it; on a dark desktop palette it would be all but invisible, so
 // there it becomes a lighter (or, on a middle grey, a darker) blue of the same hue, changed only
