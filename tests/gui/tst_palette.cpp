@@ -54,7 +54,8 @@ Reading Read(const QImage& image, const QRect& region)
     for (const auto& [rgb, count] : counts) {
         if (count < kLeastInkPixels || rgb == background)
             continue;
-        if (const double contrast = comp::qt::Contrast(rgb, background); contrast > reading.contrast) {
+        if (const double contrast = comp::qt::Contrast(rgb, background);
+            contrast > reading.contrast) {
             reading.contrast = contrast;
             reading.ink = QColor(rgb);
         }
