@@ -1,4 +1,5 @@
 #include "qt/QtSupport.h"
+#include "core/Contrast.h"
 #include "core/Fonts.h"
 #include "core/Glyphs.h"
 
@@ -59,22 +60,10 @@ QFont ToQFont(const TFont& font)
 
 namespace {
 
-// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
-double Luminance(const QColor& color)
-{
-    const auto linear = [](float channel) {
-        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF())
-        + 0.0722 * linear(color.blueF());
-}
-
 double Contrast(const QColor& one, const QColor& other)
 {
-    // The list form of minmax returns values; the two-argument form, references to
-    // these temporaries.
-    const auto [darker, lighter] = std::minmax({ Luminance(one), Luminance(other) });
-    return (lighter + 0.05) / (darker + 0.05);
+    return ContrastRatio(
+        { one.redF(), one.greenF(), one.blueF() }, { other.redF(), other.greenF(), other.blueF() });
 }
 
 // Navy as the descriptions mean it; on a dark desktop palette it would be all but invisible, so
@@ -112,6 +101,11 @@ QColor ReadableNavy(const QPalette& palette)
 }
 
 } // namespace
+
+bool IsWaylandClient()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
 
 QColor ToQColor(TColor color)
 {

@@ -181,9 +181,8 @@ class PressingTest(AccessibilityTest):
 
 def try_press(accessible):
     """Asks for the accessible action that presses a button; a refusal is an answer too."""
-    action = accessible.queryAction()
-    names = [action.getName(index) for index in range(action.nActions)]
-    action.doAction(next(index for index, name in enumerate(names) if name in ("Press", "Click")))
+    action, index, _ = atspi.press_action(accessible)
+    action.doAction(index)
 
 
 class BlockedWhileBoxOpenTest(AccessibilityTest):

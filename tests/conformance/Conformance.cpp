@@ -1,11 +1,14 @@
 // What every toolkit must do with the main window, written once as tables of rows; each
 // toolkit's test side links this file with its Probe. The facts come from the one table of the
-// window's facts.
+// window's facts, the rows' answers, steps and keys from rows.json, which the browser and the
+// outside tests run too.
+#include "ConformanceRows.h"
 #include "Probe.h"
 #include "WindowFacts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -58,6 +61,65 @@ const facts::Demonstration& DemonstrationOf(const std::string& button)
             return demonstration;
     }
     throw std::logic_error("no demonstration of " + button);
+}
+
+const char* Named(rows::Target target)
+{
+    switch (target) {
+    case rows::Target::CloseButton:
+        return facts::kCloseButton;
+    case rows::Target::Information:
+        for (const facts::Demonstration& demonstration : facts::kDemonstrations) {
+            if (demonstration.information)
+                return demonstration.button;
+        }
+        break;
+    case rows::Target::FirstTabStop:
+        return facts::kTabSequence[0];
+    case rows::Target::None:
+    case rows::Target::TabSequence:
+        break;
+    }
+    throw std::logic_error("a target without one name");
+}
+
+bool NeedsKeyboard(const rows::Action& action)
+{
+    return action.step == rows::Step::Press || action.step == rows::Step::TabTo;
+}
+
+// Runs `actions` as a user would; those that need a keyboard are left out where the toolkit
+// offers none.
+void Perform(Probe& probe, const std::vector<rows::Action>& actions)
+{
+    for (const rows::Action& action : actions) {
+        if (NeedsKeyboard(action) && !ToolkitAbilities().keyboard)
+            continue;
+        switch (action.step) {
+        case rows::Step::Click:
+            if (action.target == rows::Target::TabSequence) {
+                for (const char* name : facts::kTabSequence)
+                    probe.Click(name);
+            } else {
+                probe.Click(Named(action.target));
+            }
+            break;
+        case rows::Step::CloseBox:
+            probe.CloseWindow();
+            break;
+        case rows::Step::Press:
+            probe.Press(action.key);
+            break;
+        case rows::Step::TabTo: {
+            const std::string name = Named(action.target);
+            for (std::size_t step = 0;
+                 step < std::size(facts::kTabSequence) && probe.Focused() != name; ++step)
+                probe.Press(Key::Tab);
+            ASSERT_EQ(probe.Focused(), name);
+            break;
+        }
+        }
+    }
 }
 
 class Started : public ::testing::Test {
@@ -115,9 +177,8 @@ constexpr const char* kAnswerNames[] = { "Enter", "Escape", "Ok", "CloseBox" };
 
 std::vector<BoxRow> BoxRows()
 {
-    const std::vector<Answer> answers = ToolkitAbilities().answers
-        ? std::vector { Answer::Enter, Answer::Escape, Answer::Ok, Answer::CloseBox }
-        : std::vector { Answer::Ok };
+    const std::vector<Answer> answers
+        = ToolkitAbilities().answers ? rows::kAnswers : std::vector { Answer::Ok };
     std::vector<BoxRow> rows;
     for (const facts::Demonstration& demonstration : facts::kDemonstrations) {
         for (const Answer answer : answers)
@@ -163,13 +224,7 @@ TEST_P(WhileABoxIsOpen, NothingElseStarts)
         if (tried)
             return;
         tried = true;
-        for (const char* other : facts::kTabSequence)
-            probe->Click(other);
-        probe->CloseWindow();
-        if (ToolkitAbilities().keyboard) {
-            probe->Press(Key::AltI);
-            probe->Press(Key::AltS);
-        }
+        Perform(*probe, rows::kWhileABoxIsOpen);
     });
     probe->Click(demonstration.button);
     EXPECT_TRUE(tried);
@@ -184,53 +239,22 @@ INSTANTIATE_TEST_SUITE_P(Window, WhileABoxIsOpen, ::testing::ValuesIn(facts::kDe
 
 // The roads that close the window end the application, and none shows a box.
 
-enum class Road { CloseButton, CloseBox, AltS, SpaceOnCloseButton };
-
-struct RoadRow {
-    const char* name;
-    Road road;
-};
-
-void PrintTo(const RoadRow& row, std::ostream* out)
+std::vector<rows::Road> RoadRows()
 {
-    *out << row.name;
-}
-
-std::vector<RoadRow> RoadRows()
-{
-    std::vector<RoadRow> rows { { "CloseButton", Road::CloseButton },
-        { "CloseBox", Road::CloseBox } };
-    if (ToolkitAbilities().keyboard) {
-        rows.push_back({ "AltS", Road::AltS });
-        rows.push_back({ "SpaceOnCloseButton", Road::SpaceOnCloseButton });
+    std::vector<rows::Road> roads;
+    for (const rows::Road& road : rows::kClosing) {
+        if (ToolkitAbilities().keyboard || std::ranges::none_of(road.steps, NeedsKeyboard))
+            roads.push_back(road);
     }
-    return rows;
+    return roads;
 }
 
-class Closing : public Started, public ::testing::WithParamInterface<RoadRow> { };
+class Closing : public Started, public ::testing::WithParamInterface<rows::Road> { };
 
 TEST_P(Closing, EndsTheApplicationWithoutABox)
 {
     probe->AnswerBoxes({ Answer::Ok }, {});
-    switch (GetParam().road) {
-    case Road::CloseButton:
-        probe->Click(facts::kCloseButton);
-        break;
-    case Road::CloseBox:
-        probe->CloseWindow();
-        break;
-    case Road::AltS:
-        probe->Press(Key::AltS);
-        break;
-    case Road::SpaceOnCloseButton:
-        for (std::size_t step = 0;
-             step < std::size(facts::kTabSequence) && probe->Focused() != facts::kCloseButton;
-             ++step)
-            probe->Press(Key::Tab);
-        ASSERT_EQ(probe->Focused(), facts::kCloseButton);
-        probe->Press(Key::Space);
-        break;
-    }
+    Perform(*probe, GetParam().steps);
     EXPECT_FALSE(probe->WindowShown());
     EXPECT_TRUE(probe->Terminated());
     EXPECT_EQ(probe->Seen(), std::vector<Box> {});
@@ -241,52 +265,30 @@ INSTANTIATE_TEST_SUITE_P(Window, Closing, ::testing::ValuesIn(RoadRows()),
 
 // The keyboard: the focus at the start, the tab walk, the accelerators.
 
-struct KeyRow {
-    const char* name;
-    std::function<void(Probe&)> check;
-};
-
-void PrintTo(const KeyRow& row, std::ostream* out)
+std::vector<rows::KeyRow> KeyRows()
 {
-    *out << row.name;
+    return ToolkitAbilities().keyboard ? rows::kKeyboard : std::vector<rows::KeyRow> {};
 }
 
-std::vector<KeyRow> KeyRows()
-{
-    if (!ToolkitAbilities().keyboard)
-        return {};
-    return {
-        { "TabWalksTheSequenceAndWraps",
-            [](Probe& probe) {
-                const std::size_t steps = std::size(facts::kTabSequence);
-                EXPECT_EQ(probe.Focused(), facts::kTabSequence[0]);
-                for (std::size_t step = 1; step <= steps; ++step) {
-                    probe.Press(Key::Tab);
-                    EXPECT_EQ(probe.Focused(), facts::kTabSequence[step % steps]) << step;
-                }
-            } },
-        { "SpaceClicksTheFocusedButton",
-            [](Probe& probe) {
-                probe.AnswerBoxes({ Answer::Enter }, {});
-                probe.Press(Key::Space);
-                EXPECT_EQ(probe.Seen(), ExpectedBoxes(DemonstrationOf(facts::kTabSequence[0])));
-            } },
-        { "AltIClicksInformation",
-            [](Probe& probe) {
-                probe.AnswerBoxes({ Answer::Enter }, {});
-                probe.Press(Key::AltI);
-                EXPECT_EQ(
-                    probe.Seen(), ExpectedBoxes(DemonstrationOf(facts::kAccelerators[0].button)));
-                EXPECT_TRUE(probe.WindowShown());
-            } },
-    };
-}
-
-class Keyboard : public Started, public ::testing::WithParamInterface<KeyRow> { };
+class Keyboard : public Started, public ::testing::WithParamInterface<rows::KeyRow> { };
 
 TEST_P(Keyboard, Row)
 {
-    GetParam().check(*probe);
+    const rows::KeyRow& row = GetParam();
+    if (row.walk) {
+        const std::size_t steps = std::size(facts::kTabSequence);
+        EXPECT_EQ(probe->Focused(), facts::kTabSequence[0]);
+        for (std::size_t step = 1; step <= steps; ++step) {
+            probe->Press(Key::Tab);
+            EXPECT_EQ(probe->Focused(), facts::kTabSequence[step % steps]) << step;
+        }
+    }
+    probe->AnswerBoxes({ row.answer }, {});
+    Perform(*probe, row.steps);
+    if (row.shows != rows::Target::None) {
+        EXPECT_EQ(probe->Seen(), ExpectedBoxes(DemonstrationOf(Named(row.shows))));
+        EXPECT_TRUE(probe->WindowShown());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Keyboard, ::testing::ValuesIn(KeyRows()),

@@ -4,6 +4,7 @@
 #include "InfoConfig.h"
 #include "TForm1.h"
 #include "WindowFacts.h"
+#include "WindowTest.h"
 #include "core/Dialogs.h"
 
 #include <QApplication>
@@ -61,28 +62,12 @@ private:
 
 } // namespace
 
-class DemonstrationsTest : public QObject {
+class DemonstrationsTest : public guitest::WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form;
-    QWidget* window = nullptr;
 
     void Click(const char* name) { QTest::mouseClick(Child(window, name), Qt::LeftButton); }
 
 private slots:
-    void init()
-    {
-        form = std::make_unique<TForm1>();
-        window = guitest::ShowActive(*form);
-        QVERIFY(window);
-    }
-
-    void cleanup()
-    {
-        window = nullptr;
-        form.reset();
-    }
-
     // First in this file: the preparation happens once a run, on the first move or key press.
     // The pointer's first move over the window builds the first box ahead of the click; that box
     // is neither shown nor left behind, and the click then shows its own.

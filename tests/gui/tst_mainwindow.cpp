@@ -3,6 +3,7 @@
 #include "GuiTest.h"
 #include "TForm1.h"
 #include "WindowFacts.h"
+#include "WindowTest.h"
 #include "core/Glyphs.h"
 
 #include <QApplication>
@@ -75,26 +76,10 @@ QColor TextColour(const QWidget* widget)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public guitest::WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    QWidget* window = nullptr;
-
 private slots:
-    void init()
-    {
-        form = std::make_unique<TForm1>();
-        window = guitest::ShowActive(*form);
-        QVERIFY(window);
-    }
-
-    void cleanup()
-    {
-        window = nullptr;
-        form.reset();
-    }
-
     void windowHasCaptionSizeAndIcon()
     {
         QCOMPARE(window->windowTitle(), QString::fromUtf8(facts::kWindow.caption));

@@ -4,6 +4,7 @@
 #include "GuiTest.h"
 #include "TForm1.h"
 #include "WindowFacts.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -26,26 +27,17 @@ QString Text(const char* text)
 
 } // namespace
 
-class OneHandlerTest : public QObject {
+class OneHandlerTest : public guitest::WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form;
-    QWidget* window = nullptr;
 
 private slots:
     void init()
     {
-        form = std::make_unique<TForm1>();
-        window = guitest::ShowActive(*form);
-        QVERIFY(window);
+        WindowTest::init();
+        if (QTest::currentTestFailed())
+            return;
         // The focus starts on the first button of the tab sequence.
         QTRY_COMPARE(QApplication::focusWidget(), Child(window, facts::kTabSequence[0]));
-    }
-
-    void cleanup()
-    {
-        window = nullptr;
-        form.reset();
     }
 
     // Return on the focused button clicks it at once: its boxes come, one after another, and a

@@ -3,6 +3,7 @@
 // heading.
 #include "GuiTest.h"
 #include "TForm1.h"
+#include "core/Contrast.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -23,25 +24,15 @@ namespace {
 
 // The least contrast the web's accessibility guidelines ask of normal text.
 constexpr double kLeastContrast = 4.5;
+
+double Contrast(const QColor& one, const QColor& other)
+{
+    return comp::ContrastRatio(
+        { one.redF(), one.greenF(), one.blueF() }, { other.redF(), other.greenF(), other.blueF() });
+}
+
 // A colour drawn on fewer pixels than this is a fringe of the anti-aliasing, not the ink.
 constexpr int kLeastInkPixels = 8;
-
-double Luminance(QRgb rgb)
-{
-    const auto linear = [](int channel) {
-        const double value = channel / 255.0;
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
-}
-
-double Contrast(QRgb one, QRgb other)
-{
-    // The list form of minmax returns values; the two-argument form, references to
-    // these temporaries.
-    const auto [darker, lighter] = std::minmax({ Luminance(one), Luminance(other) });
-    return (lighter + 0.05) / (darker + 0.05);
-}
 
 // What a text looks like on screen: the colour most of its area has, and of the colours drawn on
 // enough pixels to be strokes, the one that stands out most from it.
@@ -70,7 +61,8 @@ Reading Read(const QImage& image, const QRect& region)
     for (const auto& [rgb, count] : counts) {
         if (count < kLeastInkPixels || rgb == background)
             continue;
-        if (const double contrast = Contrast(rgb, background); contrast > reading.contrast) {
+        if (const double contrast = Contrast(QColor(rgb), QColor(background));
+            contrast > reading.contrast) {
             reading.contrast = contrast;
             reading.ink = QColor(rgb);
         }

@@ -66,13 +66,20 @@ def windows(application, roles):
     return found
 
 
+def press_action(accessible):
+    """The accessible action that presses a button: the action interface, the action's index
+    and the names of all its actions."""
+    action = accessible.queryAction()
+    names = [action.getName(index) for index in range(action.nActions)]
+    index = next(index for index, name in enumerate(names) if name in ("Press", "Click"))
+    return action, index, names
+
+
 def press(accessible, reply_ms=None):
     """Runs the accessible action that presses a button, as a screen reader's user does. With
     `reply_ms`, a reply that does not come within that time is not waited for: a press that opens
     a box may be answered only once the box is closed, and the box is there meanwhile."""
-    action = accessible.queryAction()
-    names = [action.getName(index) for index in range(action.nActions)]
-    index = next(index for index, name in enumerate(names) if name in ("Press", "Click"))
+    action, index, names = press_action(accessible)
     if reply_ms is not None:
         Atspi.set_timeout(reply_ms, 0)
     try:

@@ -311,7 +311,10 @@ class XSession:
         return value[0] if value else None
 
     def client_windows(self):
-        """The windows openbox manages, in the order it took them on."""
+        """The windows openbox manages, in the order it took them on; while no window manager
+        runs, the top-level windows on the screen, in stacking order."""
+        if self.openbox is None:
+            return [window for window in self.children(self.root.id) if self.viewable(window)]
         return self.property(self.root.id, "_NET_CLIENT_LIST") or []
 
     def viewable(self, window):
