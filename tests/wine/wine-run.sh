@@ -21,19 +21,22 @@ mkdir -p "$(dirname "$prefix")"
 ) 9>"$prefix.lock"
 
 [[ $# -eq 0 ]] && exit 0
-# On a loaded machine Wine has been seen to fail at once, silently, before the program ran: an
-# exit status other than 0 and nothing written. That is Wine's failure, not the program's (a test
-# program always writes its header), so it is tried once more; anything written ends the matter.
+# On a loaded machine Wine has been seen to fail at once before the program ran: an exit status
+# other than 0, nothing written, or only Wine's own "wine client error" (its server went away as
+# the program connected, as an idle server does when it ends). That is Wine's failure, not the
+# program's (a test program always writes its header), so it is tried once more; anything the
+# program wrote ends the matter.
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 for attempt in 1 2; do
     status=0
     wine "$@" >"$out" 2>"$err" || status=$?
-    if ((status == 0 || attempt == 2)) || [[ -s $out || -s $err ]]; then
+    if ((status == 0 || attempt == 2)) || [[ -s $out ]] || grep -qv '^wine client error:' "$err"; then
         break
     fi
     echo "wine-run.sh: Wine ended with status ${status} before the program wrote anything; once more" >&2
+    cat "$err" >&2
 done
 tr -d '\r' <"$out"
 cat "$err" >&2
