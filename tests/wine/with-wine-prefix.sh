@@ -15,8 +15,18 @@ cleanup() {
 trap cleanup EXIT
 
 # Made without a display; the Wine server then ends, so that the program's first start brings
-# up Wine's desktop process on the test's display.
-if ! env -u DISPLAY -u WAYLAND_DISPLAY timeout 300 wineboot --init >/dev/null 2>&1; then
+# up Wine's desktop process on the test's display. On a loaded machine wineboot has been seen to
+# fail now and then while many prefixes are made at once; a second try starts from an empty one.
+made=false
+for attempt in 1 2; do
+    if env -u DISPLAY -u WAYLAND_DISPLAY timeout 300 wineboot --init >/dev/null 2>&1; then
+        made=true
+        break
+    fi
+    wineserver -k >/dev/null 2>&1 || true
+    find "$WINEPREFIX" -mindepth 1 -delete
+done
+if ! $made; then
     echo "with-wine-prefix.sh: wineboot could not make the Wine prefix" >&2
     exit 1
 fi
