@@ -6,7 +6,12 @@ An answer, key, step or target that the suite does not know stops the build with
 naming the row."""
 
 import json
+import os
 import sys
+
+# The facts' generator, beside this folder, writes a header as this one does.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "facts"))
+from generate_facts import write_if_changed  # noqa: E402
 
 ANSWERS = ["Enter", "Escape", "Ok", "CloseBox"]
 KEYS = ["Tab", "Space", "AltI", "AltS"]
@@ -115,14 +120,7 @@ def main(source, target):
         text = header(rows)
     except (RowsError, KeyError, ValueError) as error:
         sys.exit(f"{source}: {error}")
-    try:
-        with open(target, encoding="utf-8") as file:
-            if file.read() == text:
-                return  # unchanged: nothing that includes it is rebuilt
-    except FileNotFoundError:
-        pass
-    with open(target, "w", encoding="utf-8") as file:
-        file.write(text)
+    write_if_changed(target, text)
 
 
 if __name__ == "__main__":

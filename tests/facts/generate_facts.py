@@ -220,11 +220,16 @@ def main(source, target):
         check(facts)
     except (FactsError, KeyError) as error:
         sys.exit(f"{source}: {error}")
-    text = header(facts)
+    write_if_changed(target, header(facts))
+
+
+def write_if_changed(target, text):
+    """Writes a generated header only where its text changed, so that nothing that includes an
+    unchanged one is rebuilt."""
     try:
         with open(target, encoding="utf-8") as file:
             if file.read() == text:
-                return  # unchanged: nothing that includes it is rebuilt
+                return
     except FileNotFoundError:
         pass
     with open(target, "w", encoding="utf-8") as file:
