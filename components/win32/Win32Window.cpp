@@ -423,7 +423,7 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(target);
         return 0;
     case WM_CLOSE:
-        // Sent anyway to the owner a box disabled (docs/DESIGN.md, "One handler at a time").
+        // Still reaches the owner a box disabled (docs/DESIGN.md, "One handler at a time").
         if (!events_.MayClose())
             return 0;
         break;
