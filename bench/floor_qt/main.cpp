@@ -1,9 +1,10 @@
 // The benchmark's floor: the main window of Demoprogramm written directly against Qt Widgets,
 // with the same eighteen controls, geometry, captions, fonts, icon and boxes, but without the
 // stored description and without the component layer. Whatever the program costs beyond this
-// is the price of the description and the layer. It is kept as lean as the plainest Qt program
-// that draws this window: the two buttons' glyphs are the program's own pixels (no icon theme,
-// no image plugin), so that beating it means the layer adds nothing a plain program would not pay.
+// is the price of the description and the layer (docs/DESIGN.md, "Why a component layer"). It
+// is kept as lean as the plainest Qt program that draws this window: the two buttons' glyphs are
+// the program's own pixels (no icon theme, no image plugin), so that beating it means the layer
+// adds nothing a plain program would not pay.
 #include "core/Glyphs.h" // the bit buttons' pictures, the same pixels the program shows
 #include "core/Resources.h" // the program's own icon, as plain XPM data
 

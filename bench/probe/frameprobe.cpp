@@ -23,7 +23,7 @@
 // (root coordinates of its client area) is read at once; a move or resize counts as a change
 // too. A reference is taken with --reference: the window's pixels once it has neither changed
 // nor moved for a second. The same probe, the same rule and the same input are used for every
-// program measured.
+// program measured (docs/DESIGN.md, "The benchmark's method").
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -53,7 +53,7 @@ public:
     void HandleException(const std::exception& error) noexcept;
 
     // The application's boxes. While one is open, the forms' inputs start no handler and close
-    // no form (FormEvents); the box's own loop is the only one that answers.
+    // no form (docs/DESIGN.md, "One handler at a time").
     void ShowMessageBox(const Text& caption, const Text& text);
     TModalResult ShowMessageDialog(
         const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons);

@@ -1,5 +1,5 @@
-// The stored description of a form, parsed into a tree; building components from it is the
-// loader's job (Loader.h).
+// The stored description of a form, parsed into a tree (docs/DESIGN.md, "Why a description
+// format of its own"); building components from it is the loader's job (Loader.h).
 //
 // The format is line by line:
 //

@@ -10,7 +10,8 @@ namespace comp {
 
 // Walks the tree, a parent before what it holds, and settles for every control what the
 // toolkit is not to decide: its parent, the font it shows, whether it sizes itself to its text,
-// its place in the tab sequence. Every input of the window reports to `events`.
+// its place in the tab sequence (docs/DESIGN.md, "The core and the toolkit interface"). Every
+// input of the window reports to `events`.
 std::unique_ptr<NativeWindow> BuildWindow(Toolkit& toolkit, TForm& form, FormEvents& events);
 
 } // namespace comp

@@ -1,8 +1,7 @@
-// What the component layer asks of a toolkit. The core builds each form's component tree and
-// asks the toolkit for one native control per component, through one function per class of the
-// layer; every input that could start a handler or close a form comes back through FormEvents,
-// which the core implements. A toolkit implements these classes in a folder of its own; nothing
-// else in the layer, nor in the program, sees a toolkit type.
+// What the component layer asks of a toolkit: one native control per component, through one
+// function per class of the layer, and every input that could start a handler or close a form
+// back through FormEvents, which the core implements (docs/DESIGN.md, "The core and the toolkit
+// interface").
 #pragma once
 
 #include "core/Resources.h"
@@ -24,9 +23,9 @@ class TPanel;
 class TWinControl;
 struct TFont;
 
-// The one road from a native window back into the program. The core refuses here what the
-// program's rule forbids: while the application shows a box, no control of a window starts a
-// handler and no form closes, whichever input asked.
+// The one road from a native window back into the program: while the application shows a box,
+// no control of a window starts a handler and no form closes, whichever input asked
+// (docs/DESIGN.md, "One handler at a time").
 class FormEvents {
 public:
     FormEvents() = default;

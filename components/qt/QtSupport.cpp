@@ -23,9 +23,8 @@ QString ToQString(const Text& text)
 namespace {
 
 // The face to ask Qt for: the described one where it is installed, else the first installed of
-// its substitutes, spelled as the font database spells it (Qt keeps substitutes in lower case).
-// Asked for a missing family, Qt has fontconfig sort every installed font as a fallback list,
-// which costs more start-up time than building the whole window.
+// its substitutes, spelled as the font database spells it (Qt keeps substitutes in lower case);
+// never a missing one (docs/DESIGN.md, "Fonts").
 QString InstalledFamily(const QString& described)
 {
     const QStringList installed = QFontDatabase::families();

@@ -37,10 +37,8 @@ std::filesystem::path RunningExecutable()
     std::_Exit(1);
 }
 
-// Installed while Qt starts, with stderr muted (see StderrMuted). When no platform can start, Qt
-// reports a fatal error and would abort the process; this ends it with one clear line and exit
-// code 1 instead. Qt's other messages meanwhile are about the tries that led to the platform
-// that started, or to none, and are left out like the libraries' own.
+// Installed while Qt starts, with stderr muted: Qt's fatal error ends the process with the
+// program's one line, its other messages are left out (docs/DESIGN.md, "The start on Linux").
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&)
 {
     if (type == QtFatalMsg)
@@ -63,7 +61,7 @@ public:
         programName_ = programName;
         argv_[0] = programName_.data();
         startup::OpenClosedStandardStreams();
-        // Too few descriptors make Qt crash or hang, later and far from the cause.
+        // Too few descriptors make Qt crash or hang (docs/DESIGN.md, "Few descriptors").
         if (!startup::RaiseDescriptorLimit())
             ExitWithoutDisplay();
         {
@@ -84,7 +82,7 @@ public:
         // its icon and entry; on X11 they go by the window's class, which the entry names.
         QGuiApplication::setDesktopFileName(QStringLiteral(DEMO_APP_ID));
         InstallAccessibility();
-        // The fonts of the descriptions are those of another desktop (core/Fonts.h).
+        // The described faces' stand-ins (docs/DESIGN.md, "Fonts").
         for (const std::string_view described : kFacesWithStandIns) {
             QStringList standIns;
             for (const std::string_view face : FaceStandIns(described))

@@ -1,6 +1,6 @@
 // A form's native window: a top-level QWidget with one child widget for each control. Every
-// click and every close request goes to the core's FormEvents, which refuses them while a box
-// is open; a button clicks at once, by whichever road, so nothing is left to run later.
+// click and every close request goes to the core's FormEvents (docs/DESIGN.md, "One handler at a
+// time").
 #include "core/Caption.h"
 #include "core/Glyphs.h"
 #include "qt/QtSupport.h"
@@ -39,8 +39,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        // Qt keeps the window manager's close requests from a window a box blocks, but not a
-        // close() from the program or from assistive technology.
+        // Also a close() from the program or assistive technology, which Qt's modality lets
+        // through (docs/DESIGN.md, "One handler at a time").
         if (!events_.MayClose()) {
             event->ignore();
             return;
@@ -55,9 +55,7 @@ private:
 };
 
 // A push button that can break its caption into several centred lines, and that clicks at once
-// on every road: Qt's Enter, mnemonic and accessible press would click 100 ms later from a
-// timer, which a box's modality does not stop, so that the click could land inside the box's
-// loop or after it as if it were new.
+// on every road, never from Qt's timer (docs/DESIGN.md, "One handler at a time").
 class Button final : public QPushButton {
     // A class name of its own, so that assistive technology asks Accessible() for it and not
     // Qt's own factory, whose press clicks from a timer.
@@ -71,10 +69,8 @@ public:
     {
     }
 
-    // Assistive technology's press: the call waits for its reply, and a box opened inside it
-    // would keep the reply, and the caller, waiting until the box closed. So it is decided now
-    // and clicks from the event queue, next; an input that finds a box open starts nothing, and
-    // a click queued before a box opened is refused inside the box's loop, never run after it.
+    // Assistive technology's press: decided now, clicked from the event queue next, so that the
+    // call has its reply before a box opens (docs/DESIGN.md, "One handler at a time").
     void Press()
     {
         if (isEnabled() && events_.MayClick())
@@ -313,11 +309,10 @@ public:
     void Show() override
     {
         widget_.show();
-        // A program that is started has the keyboard, also on a display without a window
-        // manager, where nobody else would give it.
+        // The keyboard, also without a window manager (docs/DESIGN.md, "Why the X frame is read
+        // from the server").
         widget_.activateWindow();
-        // The focus is shown from the start, as on the other desktops: Qt's styles draw the
-        // focus frame only once the focus has moved by keyboard (showing a window forgets that).
+        // The focus frame from the start (docs/DESIGN.md, "The start on Linux").
         widget_.setAttribute(Qt::WA_KeyboardFocusChange);
     }
     void Close() override { widget_.close(); }

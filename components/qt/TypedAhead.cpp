@@ -18,10 +18,8 @@ namespace comp::qt {
 
 namespace {
 
-// The keys that come after the answer are held here until the window is active: before, Qt
-// would give a mnemonic to no window (the box was the active one) and drop it. Lives until then,
-// or until the next box opens, or until a window manager that keeps the keyboard elsewhere
-// makes the keys nobody's.
+// Holds the keys that come after the answer until the window is active, and drops them when the
+// next box opens or the window stays inactive (docs/DESIGN.md, "Keys typed ahead").
 class KeyHandOver final : public QObject, public QAbstractNativeEventFilter {
 public:
     KeyHandOver(QWidget& box, QWidget& window)

@@ -9,13 +9,10 @@ namespace comp::startup {
 
 namespace {
 
-// What Qt holds on X11 is about a dozen: the display connection, six event descriptors, the
-// session and accessibility buses, the icon cache; this leaves room for a desktop's input method
-// and the files a plugin opens while it loads.
+// About a dozen for Qt on X11, and room to spare (docs/DESIGN.md, "Few descriptors").
 constexpr rlim_t kDescriptorsNeeded = 32;
 // Up to this many the soft limit is raised, and above it descriptors are taken to be free
-// without looking at each. Not beyond: select() takes no descriptor from 1024 on, and a child
-// that closes every descriptor up to the limit would wait for a very high one.
+// without looking at each (docs/DESIGN.md, "Few descriptors").
 constexpr rlim_t kCountedUpTo = 1024;
 
 } // namespace

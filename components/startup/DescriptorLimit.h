@@ -5,9 +5,7 @@ namespace comp::startup {
 
 // Raises the soft limit on open descriptors to the hard one, but to no more than 1024 (a higher
 // soft limit stays as it is), and tells whether enough of them are then free for Qt to start and
-// run. With too few, GLib aborts with SIGTRAP when it cannot make a pipe, or the X connection's
-// reader cannot wake the event loop and the window stops answering; so the program refuses to
-// start instead (docs/DESIGN.md, "Few descriptors"). Call it before Qt starts.
+// run (docs/DESIGN.md, "Few descriptors"). Call it before Qt starts.
 bool RaiseDescriptorLimit() noexcept;
 
 } // namespace comp::startup

@@ -6,17 +6,14 @@
 
 namespace comp::startup {
 
-// Opens /dev/null on whichever of the descriptors 0, 1 and 2 is closed. A program started with
-// stderr closed would otherwise get its X connection as descriptor 2, and the first warning
-// would be written into the X protocol stream. Runs by itself before main(); calling it again
-// is harmless.
+// Opens /dev/null on whichever of the descriptors 0, 1 and 2 is closed, so that the X connection
+// cannot become one of them (docs/DESIGN.md, "The start on Linux"). Runs by itself before main();
+// calling it again is harmless.
 void OpenClosedStandardStreams() noexcept;
 
-// While it lives, whatever is written to descriptor 2 goes to /dev/null. The platform's start
-// is the one time this is wanted: Qt and the libraries it loads (Xlib, libwayland) try one
-// display connection after the other and report every failed try on stderr, even when a later
-// try succeeds. Either a platform starts, and those reports are about a fallback that worked,
-// or none does, and the program says so in a line of its own.
+// While it lives, whatever is written to descriptor 2 goes to /dev/null; for the platform's start,
+// whose failed tries are reported there even when a later one works (docs/DESIGN.md, "The start
+// on Linux").
 class StderrMuted {
 public:
     StderrMuted() noexcept;

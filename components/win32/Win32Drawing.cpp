@@ -161,8 +161,8 @@ void DrawBitButton(const DRAWITEMSTRUCT& item, const NativeControl& control, REC
 }
 
 // A push button whose caption breaks into lines at the room inside its bevel, the lines centred
-// across and the block of them centred down. The system's own multi-line button lays the
-// caption out in less room than it reports, and cuts its last line off.
+// across and the block of them centred down, in place of the system's (docs/DESIGN.md, "The
+// Win32 part").
 void DrawWrappedCaption(const DRAWITEMSTRUCT& item, const NativeControl& control, RECT bevel)
 {
     HDC dc = item.hDC;
@@ -174,9 +174,8 @@ void DrawWrappedCaption(const DRAWITEMSTRUCT& item, const NativeControl& control
         return DrawTextW(dc, control.caption.c_str(), -1, &within, flags | DT_CALCRECT);
     };
     int height = measure(room);
-    // Glyphs do not grow exactly as the resolution does (at 120 dpi an 8-point line is wider
-    // than its button grew): where the lines would not fit the margin's room, the margin
-    // across gives way, down to a pixel from the bevel, before a line breaks once more.
+    // Where the lines would not fit the margin's room, the margin across gives way, down to a
+    // pixel from the bevel, before a line breaks once more (docs/DESIGN.md, "The Win32 part").
     if (height > room.bottom - room.top) {
         RECT wider = room;
         InflateRect(&wider, kCaptionMargin - 1, 0);

@@ -19,9 +19,8 @@ namespace comp::win32 {
 
 namespace {
 
-// Why the program cannot go on: without a desktop to draw on, Windows (or Wine without an X
-// display) creates no window and gives no error code.
-// Throws why a window could not be made: without an error code, there is no display.
+// Throws why a window could not be made: without an error code, there is no display
+// (docs/DESIGN.md, "Without a display").
 [[noreturn]] void ThrowNotCreated(const TControl& control)
 {
     const DWORD error = GetLastError();
@@ -143,7 +142,7 @@ RECT Window::FormRect() const
     int left = Scaled(form_.Left, dpi_);
     int top = Scaled(form_.Top, dpi_);
     if (form_.Position == TPosition::poScreenCenter) {
-        // Centred, its title bar kept in reach (core/Placement.h).
+        // Centred, its title bar kept in reach (docs/DESIGN.md, "Placement").
         const ScreenRect screen { 0, 0, GetSystemMetrics(SM_CXSCREEN),
             GetSystemMetrics(SM_CYSCREEN) };
         RECT work {};
@@ -424,8 +423,7 @@ LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(target);
         return 0;
     case WM_CLOSE:
-        // The box's owner is disabled while it is open, but a WM_CLOSE sent to it (by another
-        // program, or assistive technology) still arrives.
+        // Still reaches the owner a box disabled (docs/DESIGN.md, "One handler at a time").
         if (!events_.MayClose())
             return 0;
         break;

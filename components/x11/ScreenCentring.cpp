@@ -23,12 +23,9 @@ bool IsWaylandClient()
     return QGuiApplication::platformName().startsWith(u"wayland");
 }
 
-// On X11 the window manager decides where a window goes and how wide its frame is. So before the
-// window is mapped, the manager is asked for the frame it will give it; the window is sized and
-// placed from that answer and mapped once, at its final place. A manager that does not answer in
-// time, or frames the window otherwise than it said, gets one short round of corrections once
-// the frame is there. From the moment the window stands where it should, or the user touches
-// it, the program never moves or resizes it again: the window is the user's.
+// Sizes and places a window on X11 from the frame its window manager will give it, maps it once
+// there, corrects a manager that frames otherwise, and leaves the window to the user from then on
+// (docs/DESIGN.md, "Why the X frame is read from the server").
 class ScreenCentring final : public QObject {
 public:
     ScreenCentring(QWidget& window, std::optional<QSize> outerSize, bool placeOnShow)
@@ -92,10 +89,8 @@ public:
         }
     }
 
-    // Asks the window manager for the window's frame now, before the window is shown, so that
-    // the answer is there when it is: the manager works it out while the program builds the
-    // window (the main window's controls, a box's text and buttons). The window's kind must be
-    // final by now.
+    // Asks the window manager for the window's frame now, while the program builds the window;
+    // the window's kind must be final by now.
     void AskEarly()
     {
         const auto manager = x11::QueryWindowManager();
@@ -111,9 +106,8 @@ public:
     {
         if (watched != &window_)
             return false;
-        // The window is looked at on the timer only: a look takes a few round trips to the X
-        // server, and taken on each of the events that come with mapping, they would hold back
-        // the window's first paint.
+        // The window is looked at on the timer only, not on the events of mapping
+        // (docs/DESIGN.md, "Why the X frame is read from the server").
         if (event->type() == QEvent::Show && placeOnShow_)
             PlaceBeforeMapping();
         return false;
@@ -155,8 +149,8 @@ private:
     static constexpr int kMostCorrections = 3;
 
     // The frame extents each kind of window gets: the window manager's answer for the first of
-    // its kind, replaced by the frame a window of that kind was found in once it stood right.
-    // They are the same for all windows of a kind. The application object keeps them.
+    // its kind, replaced by the frame one was found in once it stood right; kept by the
+    // application object.
     // A kind of window: its flags, and whether its size is fixed (no resize handles then).
     using Kind = std::pair<int, bool>;
 
@@ -265,9 +259,8 @@ private:
     std::optional<x11::Frame> corrected_;
 };
 
-// A Wayland client can neither place its windows nor learn where they are: the compositor
-// places them. What is left is the outer size, set once, as soon as Qt knows the frame it draws
-// around the window itself, which is just after the window was shown.
+// On Wayland only the outer size, set once just after the window was shown, when Qt knows the
+// frame it draws itself (docs/DESIGN.md, "Why the X frame is read from the server").
 class OuterSizing final : public QObject {
 public:
     OuterSizing(QWidget& window, QSize outerSize)

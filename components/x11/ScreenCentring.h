@@ -1,4 +1,5 @@
-// Placing a top-level window centred on its screen before it is first shown.
+// Placing a top-level window centred on its screen before it is first shown
+// (docs/DESIGN.md, "Why the X frame is read from the server").
 #pragma once
 
 #include <QSize>

@@ -64,7 +64,7 @@ public:
 
     // Keeps `manager`, whose check window is `check` (none without a manager), until a new
     // manager announces itself or this one ends: its check window, the manager's own, is
-    // destroyed with it.
+    // destroyed with it (docs/DESIGN.md, "Why the X frame is read from the server").
     void KeepManager(WindowManager manager, xcb_window_t check)
     {
         manager_ = manager;

@@ -1,9 +1,8 @@
 // The window manager's frame of a top-level window, read from the X server itself, and the
 // requests an application may make of the window manager under freedesktop's conventions.
 //
-// Qt learns a window's frame and position from the window manager's notifications, and when
-// the manager frames a window late, carrying out requests it had queued meanwhile, Qt's idea of
-// the geometry can stay behind what the screen shows. Asking the server gives the truth.
+// The server is asked because Qt's idea of the frame can be stale (docs/DESIGN.md, "Why the X
+// frame is read from the server").
 //
 // All sizes are in the server's pixels.
 #pragma once

@@ -1,7 +1,8 @@
 """The main window and its boxes as the user meets them: captions, controls with their place,
 role and caption, the tab order, the boxes each button opens and the information text. Every
 outside test takes these facts from here, and this module takes them from tests/facts/window.json,
-which every suite reads; nothing reads the window's description file.
+which every suite reads; nothing reads the window's description file (docs/DESIGN.md, "The
+tests' facts and the outside tests' harness").
 
 Positions are in the window's client coordinates at 96 dpi; a child of a chapter box is given
 relative to the window, not to its box."""
