@@ -1,6 +1,6 @@
 """Writes the program's page, in one of two forms.
 
-    python3 make_page.py folder page.html page.css start.js service-worker.js WINDOW.json OUTDIR NAME
+    python3 make_page.py folder page.html page.css start.js service-worker.js OUTDIR NAME [WINDOW.json]
         The folder form for a web server: OUTDIR/NAME.html and OUTDIR/index.html (the folder's
         default page, the same program), the style sheet and start-up script as files of their
         own in OUTDIR/page/, so that a site's security policy needs no exception for inline
@@ -12,7 +12,8 @@
         program can be installed and runs offline after its first visit. The icon and fonts are
         put beside it by the build. WINDOW.json is the program's window as prerender.mjs wrote
         it: its HTML goes into the page's desktop and its style rules after the page's own, so
-        that the window is painted with the page, before the program runs.
+        that the window is painted with the page, before the program runs; without it, the
+        program draws its window when it runs.
     python3 make_page.py single SITE NAME OUT.html
         The single file made from a built folder SITE: the style sheet with its fonts, the icon,
         the program's script and its .wasm all inside one HTML file, which runs opened from disk.
@@ -79,10 +80,12 @@ def manifest(name):
     }, ensure_ascii=False, indent=2) + "\n"
 
 
-def folder(template, css, start, worker, window_json, out_dir, name):
-    with open(window_json, encoding="utf-8") as file:
-        window = json.load(file)
-    style = read(css).rstrip("\n") + "\n\n" + window["css"]
+def folder(template, css, start, worker, out_dir, name, window_json=None):
+    window = {"title": "Demoprogramm", "html": "", "css": ""}
+    if window_json:
+        with open(window_json, encoding="utf-8") as file:
+            window = json.load(file)
+    style = read(css).rstrip("\n") + "\n" + ("\n" + window["css"] if window["css"] else "")
     write(os.path.join(out_dir, "page", os.path.basename(css)), style)
     tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),
                    os.path.join(out_dir, "page", os.path.basename(css)), start])
@@ -130,7 +133,7 @@ def single(site, name, output):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 9 and sys.argv[1] == "folder":
+    if len(sys.argv) in (8, 9) and sys.argv[1] == "folder":
         folder(*sys.argv[2:])
     elif len(sys.argv) == 5 and sys.argv[1] == "single":
         single(*sys.argv[2:])

@@ -110,6 +110,9 @@ windows.forEach((w, at) => {
         `left: ${centred("100vw / var(--prescale, 1)", width)}; ` +
         `top: ${centred("100vh / var(--prescale, 1)", height)}; }`);
     w.setAttribute("data-prerendered", "");
+    // Shown by the page's style sheet: where a site's policy refuses it and the scripts too,
+    // the page's one line says why instead of a window that does nothing.
+    w.setAttribute("hidden", "");
     // The page's files are named as the page names them, relative to it.
     for (const element of w.querySelectorAll("[src]"))
         if (element.getAttribute("src").startsWith(base))

@@ -716,6 +716,7 @@ var WebToolkit = (function () {
             // From here on the toolkit places the window and its controls, where the page's
             // style sheet did until now.
             window.element.removeAttribute("data-prerendered");
+            window.element.hidden = false;
             window.prerendered = false;
         }
         document.title = window.caption;
