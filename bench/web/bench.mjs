@@ -54,7 +54,9 @@ async function writeFloor(browser, server, folder) {
 
 // Milliseconds from the navigation's start to the paint of the last of the window's texts; with
 // `click`, also to the paint of the box that a click on that button opens, made the moment the
-// window's last text is reported painted. `shift` sums the layout shifts up to the end.
+// window is painted: in the first animation frame after the one that drew the button with the
+// page's fonts loaded (the Element Timing report itself comes some frames later). `shift` sums
+// the layout shifts up to the end.
 async function firstPaintedWindow(browser, url, expected, click) {
     const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
     const page = await context.newPage();
@@ -64,11 +66,9 @@ async function firstPaintedWindow(browser, url, expected, click) {
         window.shift = 0;
         new PerformanceObserver(list => {
             for (const entry of list.getEntries()) {
-                if (entry.identifier === "window") {
+                if (entry.identifier === "window")
                     window.windowPaints.push(entry.renderTime || entry.loadTime);
-                    if (click && window.windowPaints.length === expected)
-                        document.querySelector(`[data-name="${click}"]`).click();
-                } else if (entry.identifier === "box") {
+                else if (entry.identifier === "box") {
                     window.boxPaint = entry.renderTime || entry.loadTime;
                 }
             }
@@ -77,6 +77,16 @@ async function firstPaintedWindow(browser, url, expected, click) {
             for (const entry of list.getEntries())
                 window.shift += entry.value;
         }).observe({ type: "layout-shift", buffered: true });
+        window.clickTime = null;
+        const drawn = () => document.querySelector(`[data-name="${click}"]`) && document.fonts.status === "loaded";
+        const watch = () => requestAnimationFrame(() => drawn()
+            ? requestAnimationFrame(() => {
+                window.clickTime = performance.now();
+                document.querySelector(`[data-name="${click}"]`).click();
+            })
+            : watch());
+        if (click)
+            watch();
         // The box's text is marked as it comes, before it is painted.
         new MutationObserver(() => {
             const text = document.querySelector("dialog .text:not([elementtiming])");
@@ -88,7 +98,7 @@ async function firstPaintedWindow(browser, url, expected, click) {
     await page.waitForFunction(([n, click]) => window.windowPaints.length >= n
         && (!click || window.boxPaint !== null), [expected, click], { timeout: 10000 });
     const result = await page.evaluate(() => ({ window: Math.max(...window.windowPaints),
-        box: window.boxPaint, shift: window.shift }));
+        box: window.boxPaint, clicked: window.clickTime, shift: window.shift }));
     await context.close();
     return result;
 }
@@ -128,7 +138,8 @@ try {
         const expected = 1 + 18; // the caption and the eighteen controls
         const click = "BtnSummeAusDrei2"; // opens one box, "17"
         const pages = { program: "Demoprogramm.html", drawn: "index.html", floor: "floor.html" };
-        const times = { program: [], drawn: [], floor: [], click: [], drawnClick: [] };
+        const times = { program: [], drawn: [], floor: [], click: [], drawnClick: [], clicked: [],
+            drawnClicked: [] };
         const shifts = { program: [], drawn: [] };
         for (let i = 0; i < runs; ++i) {
             const order = i % 2 ? ["floor", "drawn", "program"] : ["program", "drawn", "floor"];
@@ -139,6 +150,7 @@ try {
                     continue;
                 const clicked = await firstPaintedWindow(browser, url, expected, click);
                 times[which === "program" ? "click" : "drawnClick"].push(clicked.box);
+                times[which === "program" ? "clicked" : "drawnClicked"].push(clicked.clicked);
                 shifts[which].push(clicked.shift);
             }
         }
@@ -152,6 +164,7 @@ try {
             `| navigation to the first painted window, median | ${ms(median(times.program))} | ${ms(median(times.floor))} | ${ratio(times.program, times.floor)} | ${ms(median(times.drawn))} | ${ratio(times.drawn, times.floor)} |`,
             `| the same, 90th percentile | ${ms(percentile(times.program, 90))} | ${ms(percentile(times.floor, 90))} | ${(percentile(times.program, 90) / percentile(times.floor, 90)).toFixed(2)} | ${ms(percentile(times.drawn, 90))} | ${(percentile(times.drawn, 90) / percentile(times.floor, 90)).toFixed(2)} |`,
             `| a click the moment the window is painted, to its box painted, median (against the floor's first paint) | ${ms(median(times.click))} | ${ms(median(times.floor))} | ${ratio(times.click, times.floor)} | ${ms(median(times.drawnClick))} | ${ratio(times.drawnClick, times.floor)} |`,
+            `| the click made, median | ${ms(median(times.clicked))} | | | ${ms(median(times.drawnClicked))} | |`,
             `| layout shift, largest sum of a run | ${Math.max(...shifts.program).toFixed(4)} | | | ${Math.max(...shifts.drawn).toFixed(4)} | |`,
             `| bytes transferred (gzip where it is smaller), fonts included | ${kb(total)} | | | | |`,
             "",
