@@ -57,6 +57,10 @@ async function holdBack(page) {
     });
 }
 
+// One click, and the impatient user's second one on a window that seems not to answer: the
+// demonstration runs once either way, as where the second click comes while its box is open.
+const clickCounts = [1, 2];
+
 for (const [name, url] of pages) {
     test(`${name} with scripts off shows the window and one line that the program needs JavaScript`, async () => {
         const context = await state.browser.newContext({ javaScriptEnabled: false,
@@ -92,42 +96,45 @@ for (const [name, url] of pages) {
         }
     });
 
-    test(`${name}: before the program runs its window is shown; a click then is carried out once it runs, on the same elements, nothing moved`, async () => {
-        const page = state.page;
-        await holdBack(page);
-        await page.goto(url(), { waitUntil: "domcontentloaded" });
-        const window = page.locator("section.window");
-        await window.waitFor();
-        assert.equal(await page.evaluate(() => window.demoprogramm.state), "starting");
-        assert.equal(await window.locator(".titlebar .caption").textContent(), facts.window.caption);
-        const before = await boxes(page);
-        // Each of the page's elements is marked, to be found again among the program's.
-        await page.evaluate(() => document.querySelectorAll("#desktop *").forEach((e, at) => {
-            e.shown = at;
-        }));
-        const demonstration = "BtnSummeAusDrei3";
-        await element(page, demonstration).click();
-        await page.waitForTimeout(300);
-        assert.equal(await page.locator("dialog").count(), 0, "a box before the program runs");
+    for (const clicks of clickCounts) {
+        test(`${name}: before the program runs its window is shown; ${clicks} click(s) then are carried out as one once it runs, on the same elements, nothing moved`, async () => {
+            const page = state.page;
+            await holdBack(page);
+            await page.goto(url(), { waitUntil: "domcontentloaded" });
+            const window = page.locator("section.window");
+            await window.waitFor();
+            assert.equal(await page.evaluate(() => window.demoprogramm.state), "starting");
+            assert.equal(await window.locator(".titlebar .caption").textContent(), facts.window.caption);
+            const before = await boxes(page);
+            // Each of the page's elements is marked, to be found again among the program's.
+            await page.evaluate(() => document.querySelectorAll("#desktop *").forEach((e, at) => {
+                e.shown = at;
+            }));
+            const demonstration = "BtnSummeAusDrei3";
+            for (let i = 0; i < clicks; ++i)
+                await element(page, demonstration).click();
+            await page.waitForTimeout(300);
+            assert.equal(await page.locator("dialog").count(), 0, "a box before the program runs");
 
-        await page.evaluate(() => window.release());
-        const seen = [(await readBox(page)).text];
-        for (let next; (await page.keyboard.press("Enter"), next = await nextBox(page)); )
-            seen.push(next.text);
-        assert.deepEqual(seen, messagesOf(demonstration));
-        await waitIdle(page);
+            await page.evaluate(() => window.release());
+            const seen = [(await readBox(page)).text];
+            for (let next; (await page.keyboard.press("Enter"), next = await nextBox(page)); )
+                seen.push(next.text);
+            assert.deepEqual(seen, messagesOf(demonstration));
+            await waitIdle(page);
 
-        assert.equal(await page.locator("section.window").count(), 1);
-        assert.equal(await page.locator("section.window button.control").count(), buttons.length);
-        const taken = await page.evaluate(() => {
-            const all = [...document.querySelectorAll("#desktop *")];
-            return { all: all.length, marked: all.filter(e => e.shown !== undefined).length };
+            assert.equal(await page.locator("section.window").count(), 1);
+            assert.equal(await page.locator("section.window button.control").count(), buttons.length);
+            const taken = await page.evaluate(() => {
+                const all = [...document.querySelectorAll("#desktop *")];
+                return { all: all.length, marked: all.filter(e => e.shown !== undefined).length };
+            });
+            assert.deepEqual(taken, { all: taken.all, marked: taken.all }, "elements drawn anew");
+            assert.deepEqual(await boxes(page), before);
+            assert.equal(await page.evaluate(() => window.shifts), 0);
+            assert.deepEqual(state.errors, []);
         });
-        assert.deepEqual(taken, { all: taken.all, marked: taken.all }, "elements drawn anew");
-        assert.deepEqual(await boxes(page), before);
-        assert.equal(await page.evaluate(() => window.shifts), 0);
-        assert.deepEqual(state.errors, []);
-    });
+    }
 }
 
 // Taken over, the window stands where the page put it at any size of view: at and above the
