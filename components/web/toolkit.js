@@ -77,8 +77,8 @@ var WebToolkit = (function () {
 
     // The title bar's and the task bar's picture of the application icon: the page's own icon
     // file, which a site's image policy of 'self' allows; where the page has none that loads,
-    // the icon the program gave, drawn here.
-    // A picture the page already shows (`shown`) is kept, and replaced only where it did not load.
+    // the icon the program gave, drawn here. A picture the page shows already (`shown`) is kept,
+    // and replaced only where it did not load.
     function iconImage(shown) {
         const image = shown || make("img", "icon");
         image.alt = "";
