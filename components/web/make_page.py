@@ -1,6 +1,6 @@
 """Writes the program's page, in one of two forms.
 
-    python3 make_page.py folder page.html page.css start.js service-worker.js OUTDIR NAME
+    python3 make_page.py folder page.html page.css start.js service-worker.js OUTDIR NAME [WINDOW.json]
         The folder form for a web server: OUTDIR/NAME.html and OUTDIR/index.html (the folder's
         default page, the same program), the style sheet and start-up script as files of their
         own in OUTDIR/page/, so that a site's security policy needs no exception for inline
@@ -10,7 +10,10 @@
         names stay the program's (renamed copies keep working). Beside them the web app
         manifest manifest.webmanifest and the service worker service-worker.js, so that the
         program can be installed and runs offline after its first visit. The icon and fonts are
-        put beside it by the build.
+        put beside it by the build. WINDOW.json is the program's window as prerender.mjs wrote
+        it: its HTML goes into the page's desktop and its style rules after the page's own, so
+        that the window is painted with the page, before the program runs; without it, the
+        program draws its window when it runs.
     python3 make_page.py single SITE NAME OUT.html
         The single file made from a built folder SITE: the style sheet with its fonts, the icon,
         the program's script and its .wasm all inside one HTML file, which runs opened from disk.
@@ -18,6 +21,7 @@
 
 import base64
 import hashlib
+import html
 import json
 import os
 import re
@@ -76,20 +80,28 @@ def manifest(name):
     }, ensure_ascii=False, indent=2) + "\n"
 
 
-def folder(template, css, start, worker, out_dir, name):
+def folder(template, css, start, worker, out_dir, name, window_json=None):
+    window = {"title": "Demoprogramm", "html": "", "css": ""}
+    if window_json:
+        with open(window_json, encoding="utf-8") as file:
+            window = json.load(file)
+    style = read(css).rstrip("\n") + "\n" + ("\n" + window["css"] if window["css"] else "")
+    write(os.path.join(out_dir, "page", os.path.basename(css)), style)
     tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),
-                   css, start])
+                   os.path.join(out_dir, "page", os.path.basename(css)), start])
     page = replace_once(read(template), 'data-module="Demoprogramm"',
                         f'data-module="{name}" data-version="{tag}"')
+    page = replace_once(page, '<main id="desktop"></main>',
+                        '<main id="desktop">' + window["html"] + "</main>")
+    page = replace_once(page, "<title>Demoprogramm</title>",
+                        "<title>" + html.escape(window["title"], quote=False) + "</title>")
     page = replace_once(page, 'href="page/page.css"', f'href="page/page.css?v={tag}"')
     page = replace_once(page, 'src="page/start.js"', f'src="page/start.js?v={tag}"')
     write(os.path.join(out_dir, "manifest.webmanifest"), manifest(name))
     shutil.copyfile(worker, os.path.join(out_dir, os.path.basename(worker)))
     write(os.path.join(out_dir, name + ".html"), page)
     write(os.path.join(out_dir, "index.html"), page)
-    for source in (css, start):
-        os.makedirs(os.path.join(out_dir, "page"), exist_ok=True)
-        shutil.copyfile(source, os.path.join(out_dir, "page", os.path.basename(source)))
+    shutil.copyfile(start, os.path.join(out_dir, "page", os.path.basename(start)))
 
 
 def single(site, name, output):
@@ -105,8 +117,10 @@ def single(site, name, output):
     page = re.sub(r'<link rel="preload"[^>]*>\n', "", page)
     page = replace_once(page, '<link rel="stylesheet" href="page/page.css">',
                         "<style>\n" + css.strip() + "\n</style>")
-    page = replace_once(page, 'href="MAINICON.ico"',
-                        f'href="{data_url(os.path.join(site, "MAINICON.ico"), "image/x-icon")}"')
+    # The favicon and the title bar's icon in the window written into the page.
+    icon = data_url(os.path.join(site, "MAINICON.ico"), "image/x-icon")
+    page = replace_once(page, 'href="MAINICON.ico"', f'href="{icon}"')
+    page = page.replace('src="MAINICON.ico"', f'src="{icon}"')
     with open(os.path.join(site, name + ".wasm"), "rb") as file:
         wasm = base64.b64encode(file.read()).decode("ascii")
     program = ('<script type="application/octet-stream" id="program-wasm">\n' + wasm
@@ -119,7 +133,7 @@ def single(site, name, output):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 8 and sys.argv[1] == "folder":
+    if len(sys.argv) in (8, 9) and sys.argv[1] == "folder":
         folder(*sys.argv[2:])
     elif len(sys.argv) == 5 and sys.argv[1] == "single":
         single(*sys.argv[2:])

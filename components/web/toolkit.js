@@ -77,15 +77,20 @@ var WebToolkit = (function () {
 
     // The title bar's and the task bar's picture of the application icon: the page's own icon
     // file, which a site's image policy of 'self' allows; where the page has none that loads,
-    // the icon the program gave, drawn here.
-    function iconImage() {
-        const image = make("img", "icon");
+    // the icon the program gave, drawn here. A picture the page shows already (`shown`) is kept,
+    // and replaced only where it did not load.
+    function iconImage(shown) {
+        const image = shown || make("img", "icon");
         image.alt = "";
         const drawn = () => drawnIcon ?? (drawnIcon = drawIcon(iconXpm));
+        if (shown && image.complete && !image.naturalWidth && drawn())
+            image.src = drawn();
         image.addEventListener("error", () => {
             if (drawn())
                 image.src = drawn();
         }, { once: true });
+        if (shown)
+            return image;
         const own = document.querySelector('link[rel~="icon"]');
         const source = own ? own.href : drawn();
         if (source)
@@ -433,33 +438,52 @@ var WebToolkit = (function () {
         resize(window, Object.assign({}, window.rect), chosen, x * keyStep, y * keyStep);
     }
 
-    function createWindow(handle, caption, width, height, font, color) {
-        const element = document.createElement("section");
-        element.className = "window";
-        const id = "window" + ++nextId;
+    // The window's frame: the title bar with icon, caption and buttons, the client area, and the
+    // edges and corners to size it by.
+    function buildWindow(id, caption) {
+        const element = make("section", "window");
         element.setAttribute("aria-labelledby", id + "-caption");
         const { bar, title, close } = titleBar(id, caption, "Fenster schließen");
         // Every text of the window is marked, so that the page's owner can measure when the
         // window is painted (Element Timing).
         title.setAttribute("elementtiming", "window");
-        close.addEventListener("click", () => post({ window: handle, control: -1 }));
-        const image = iconImage();
-        bar.prepend(image);
-        const minimiseBox = frameBox("minimisebox", "Minimieren");
-        const maximiseBox = frameBox("maximisebox", "Maximieren");
-        close.before(minimiseBox, maximiseBox);
-        const client = make("div", "client");
+        bar.prepend(iconImage());
+        close.before(frameBox("minimisebox", "Minimieren"), frameBox("maximisebox", "Maximieren"));
+        element.append(bar, make("div", "client"));
+        for (const edges of ["n", "s", "e", "w", "ne", "nw", "se", "sw"])
+            element.appendChild(make("div", "grip " + edges));
+        return element;
+    }
+
+    // A window with the caption `caption` that the page holds already, written at build time by
+    // this same code and painted with the page, and that no window of this instance has taken.
+    function prerendered(caption) {
+        const taken = [...windows.values()].map(w => w.element);
+        return [...document.querySelectorAll("#desktop > section.window[data-prerendered]")]
+            .find(e => !taken.includes(e) && e.querySelector(".caption").textContent === caption);
+    }
+
+    function createWindow(handle, caption, width, height, font, color) {
+        const id = "window" + ++nextId;
+        // Such a window is taken over as it stands, so that nothing is drawn twice.
+        const shown = prerendered(caption);
+        const element = shown || buildWindow(id, caption);
+        const bar = element.querySelector(".titlebar");
+        const close = bar.querySelector(".closebox");
+        const image = shown ? iconImage(bar.querySelector(".icon")) : bar.querySelector(".icon");
+        const minimiseBox = bar.querySelector(".minimisebox");
+        const maximiseBox = bar.querySelector(".maximisebox");
+        const client = element.querySelector(".client");
         client.style.font = font;
         client.style.background = color;
-        element.append(bar, client);
         const window = { handle, element, client, caption, controls: [], mnemonics: new Map(),
             tabs: [], design: { width, height }, rect: { left: 0, top: 0, width, height },
-            placed: false, state: "normal", maximiseBox };
-        for (const edges of ["n", "s", "e", "w", "ne", "nw", "se", "sw"]) {
-            const grip = make("div", "grip " + edges);
+            placed: false, state: "normal", maximiseBox, prerendered: Boolean(shown) };
+        close.addEventListener("click", () => post({ window: handle, control: -1 }));
+        for (const grip of element.querySelectorAll(":scope > .grip")) {
+            const edges = grip.classList[1];
             grip.addEventListener("pointerdown", event => drag(window, grip, event, (dx, dy, start) =>
                 resize(window, start, edges, dx, dy)));
-            element.appendChild(grip);
         }
         image.addEventListener("click", () => openSystemMenu(window));
         minimiseBox.addEventListener("click", () => minimise(window));
@@ -484,13 +508,9 @@ var WebToolkit = (function () {
         windows.set(handle, window);
     }
 
-    function createControl(handle, parent, kind, caption, left, top, width, height, font, color,
-        options) {
-        const window = windows.get(handle);
-        const container = parent < 0 ? window.client : window.controls[parent].inner;
-        const index = window.controls.length;
-        const id = "control" + ++nextId;
-        let element, inner;
+    // A control's element with its caption, as the page shows it.
+    function buildControl(id, kind, caption, options) {
+        let element;
         if (kind === "button") {
             element = document.createElement("button");
             element.type = "button";
@@ -503,11 +523,8 @@ var WebToolkit = (function () {
             element.appendChild(text);
             if (options.wordWrap)
                 element.classList.add("wrap");
-            if (mnemonic) {
-                window.mnemonics.set(mnemonic.toLowerCase(), element);
+            if (mnemonic)
                 element.setAttribute("aria-keyshortcuts", "Alt+" + mnemonic.toUpperCase());
-            }
-            element.addEventListener("click", () => post({ window: handle, control: index }));
         } else if (kind === "groupbox") {
             element = document.createElement("div");
             element.setAttribute("role", "group");
@@ -534,6 +551,25 @@ var WebToolkit = (function () {
         }
         element.classList.add("control", kind);
         element.dataset.name = options.name;
+        return element;
+    }
+
+    function createControl(handle, parent, kind, caption, left, top, width, height, font, color,
+        options) {
+        const window = windows.get(handle);
+        const container = parent < 0 ? window.client : window.controls[parent].inner;
+        const index = window.controls.length;
+        const id = "control" + ++nextId;
+        // A window the page held already holds its controls too, which are taken over as well.
+        const shown = window.prerendered ? [...container.children].find(e =>
+            e.dataset.name === options.name && e.classList.contains(kind)) : undefined;
+        const element = shown || buildControl(id, kind, caption, options);
+        if (kind === "button") {
+            const mnemonic = element.querySelector("u.mnemonic");
+            if (mnemonic)
+                window.mnemonics.set(mnemonic.textContent.toLowerCase(), element);
+            element.addEventListener("click", () => post({ window: handle, control: index }));
+        }
         element.style.left = left + "px";
         element.style.top = top + "px";
         if (!options.autoSize) {
@@ -546,8 +582,9 @@ var WebToolkit = (function () {
             element.style.color = color;
         if (options.background)
             element.style.background = options.background;
-        container.appendChild(element);
-        window.controls.push({ element, inner: inner || element });
+        if (!shown)
+            container.appendChild(element);
+        window.controls.push({ element, inner: element });
     }
 
     function setTabOrder(handle, indices) {
@@ -667,11 +704,25 @@ var WebToolkit = (function () {
 
     function showWindow(handle) {
         const window = windows.get(handle);
-        document.getElementById("desktop").appendChild(window.element);
+        // A window the page painted already stays where it stands.
+        if (!window.element.isConnected)
+            document.getElementById("desktop").appendChild(window.element);
         layout();
+        if (window.prerendered) {
+            // Whatever of the page's window the program did not build is not the program's.
+            for (const control of window.client.querySelectorAll(".control"))
+                if (!window.controls.some(c => c.element === control))
+                    control.remove();
+            // From here on the toolkit places the window and its controls, where the page's
+            // style sheet did until now.
+            window.element.removeAttribute("data-prerendered");
+            window.element.hidden = false;
+            window.prerendered = false;
+        }
         document.title = window.caption;
         performance.mark("demoprogramm:window");
-        if (window.tabs.length)
+        // A focus the user gave the window before the program ran stays where it is.
+        if (window.tabs.length && !window.element.contains(document.activeElement))
             window.tabs[0].focus();
     }
 

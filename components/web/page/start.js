@@ -19,11 +19,37 @@
     // and the running instance.
     const program = (window.demoprogramm = { state: "starting", exitCode: null, starts: 0 });
 
+    // The page holds the program's window already, painted before this script ran; the program
+    // takes it over when it starts. Until then a click on one of its buttons is kept, and
+    // carried out, in order, once the program runs: the user's first click is not lost.
+    const desktop = document.getElementById("desktop");
+    const prerendered = () => desktop.querySelectorAll(":scope > .window[data-prerendered]");
+    const clicks = [];
+    const keep = event => {
+        const button = event.target instanceof Element && event.target.closest("button");
+        if (button && button.closest(".window[data-prerendered]"))
+            clicks.push(button);
+    };
+    desktop.addEventListener("click", keep, true);
+    function carryOutKept() {
+        desktop.removeEventListener("click", keep, true);
+        for (const button of clicks.splice(0))
+            if (button.isConnected)
+                button.click();
+    }
+    // Where the program cannot run, its window would be a picture that does nothing.
+    function dropPrerendered() {
+        desktop.removeEventListener("click", keep, true);
+        clicks.length = 0;
+        prerendered().forEach(window => window.remove());
+    }
+
     // What the page cannot do where it was put, said in one line instead of a blank page: a
     // course site's security policy that forbids compiling WebAssembly, or the folder opened
     // from disk, where the browser fetches nothing.
     function refuse(text) {
         program.state = "refused";
+        dropPrerendered();
         ended.hidden = true;
         notice.textContent = text;
         notice.hidden = false;
@@ -75,6 +101,7 @@
             return;
         // Where the program could not end itself (it aborted), its page side is let go here.
         program.module?.toolkit.dispose();
+        dropPrerendered();
         program.state = "ended";
         program.exitCode = exitCode;
         root.dataset.exitCode = exitCode === null ? "" : String(exitCode);
@@ -91,7 +118,9 @@
         delete root.dataset.exitCode;
         program.starts += 1;
         try {
-            const [createProgram] = await Promise.all([loader, fonts]);
+            // A window the page painted needs no fonts from the program: the program starts as
+            // soon as it can. One it draws itself waits for them, so that it is drawn once.
+            const [createProgram] = await Promise.all([loader, prerendered().length ? null : fonts]);
             const module = await createProgram({
                 programPath: decodeURIComponent(location.pathname.replace(/[^/]*$/, "")) +
                     (name === own ? file : name + ".html"),
@@ -108,7 +137,10 @@
             program.module = module;
             program.state = "running";
             keepForOffline();
-            const exitCode = await module.ccall("main", "number", [], [], { async: true });
+            // main runs until it waits for the first input: the window is the program's then.
+            const running = module.ccall("main", "number", [], [], { async: true });
+            carryOutKept();
+            const exitCode = await running;
             end(exitCode === 0 ? "Das Programm wurde beendet."
                 : "Das Programm wurde mit dem Fehlercode " + exitCode + " beendet.", exitCode);
         } catch (error) {

@@ -1,0 +1,158 @@
+// The window is painted with the page itself, before the program's script has run: with scripts
+// off it is there with one line saying what is missing; while the program is still loading, it
+// is shown and a click on one of its buttons is kept; once the program runs, it has taken these
+// very elements over, nothing has moved, and the kept click has been carried out once. Both the
+// folder's page and the single file.
+import * as hooks from "node:test";
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { clientPlace, element, facts, messagesOf, nextBox, readBox, session, site, waitIdle }
+    from "./support.mjs";
+
+const state = session(hooks);
+const single = process.env.DEMO_WEB_SINGLE ?? path.join(site, "../single/Demoprogramm.html");
+const noScripts = "Dieses Programm braucht JavaScript und WebAssembly.";
+const buttons = facts.controls.filter(c => c.class === "TButton" || c.class === "TBitBtn");
+
+// The folder's page from a web server, and the single file opened from disk.
+const pages = [
+    ["the folder's page", () => state.server.url("Demoprogramm.html")],
+    ["the single file", () => pathToFileURL(single).href],
+];
+
+// The text a person sees on the page, line by line.
+async function visibleLines(page) {
+    const text = await page.locator("body").innerText();
+    return text.split("\n").map(line => line.trim()).filter(Boolean);
+}
+
+// Where the window and each of its controls stand on screen.
+function boxes(page) {
+    return page.evaluate(() => [...document.querySelectorAll("section.window, [data-name]")]
+        .map(e => {
+            const r = e.getBoundingClientRect();
+            return [e.dataset.name ?? "window", r.left, r.top, r.width, r.height].join(" ");
+        }));
+}
+
+// The program's WebAssembly is held back until `release()` is called in the page, as a slow
+// network or a slow machine would hold it; the page goes on loading meanwhile. The layout
+// shifts the page reports are summed up in `window.shifts`.
+async function holdBack(page) {
+    await page.addInitScript(() => {
+        let release;
+        const released = new Promise(resolve => { release = resolve; });
+        window.release = release;
+        for (const name of ["compile", "compileStreaming"]) {
+            const original = WebAssembly[name];
+            WebAssembly[name] = (...args) => released.then(() => original.apply(WebAssembly, args));
+        }
+        window.shifts = 0;
+        new PerformanceObserver(list => {
+            for (const entry of list.getEntries())
+                window.shifts += entry.value;
+        }).observe({ type: "layout-shift", buffered: true });
+    });
+}
+
+// One click, and the impatient user's second one on a window that seems not to answer: the
+// demonstration runs once either way, as where the second click comes while its box is open.
+const clickCounts = [1, 2];
+
+for (const [name, url] of pages) {
+    test(`${name} with scripts off shows the window and one line that the program needs JavaScript`, async () => {
+        const context = await state.browser.newContext({ javaScriptEnabled: false,
+            viewport: { width: 1200, height: 800 } });
+        try {
+            const page = await context.newPage();
+            await page.goto(url());
+            // The line about a security policy that forbids the scripts must not come up late.
+            await page.waitForTimeout(2000);
+            const lines = await visibleLines(page);
+            assert.equal(lines.filter(line => line === noScripts).length, 1, lines.join("\n"));
+            assert.ok(!lines.some(line => /Sicherheitsrichtlinie/.test(line)), lines.join("\n"));
+            for (const text of [facts.window.caption, ...facts.controls.map(c => c.caption.replace("&", ""))])
+                assert.ok(lines.some(line => line.includes(text)), `"${text}" is not on screen`);
+            // Centred at its outer size, every control at its stored place, the line above it.
+            const window = await page.locator("section.window").boundingBox();
+            assert.deepEqual(window, { x: Math.round((1200 - facts.window.width) / 2),
+                y: Math.round((800 - facts.window.height) / 2), width: facts.window.width,
+                height: facts.window.height });
+            const client = await page.locator("section.window .client").boundingBox();
+            for (const c of facts.controls) {
+                const r = await element(page, c.name).boundingBox();
+                const place = clientPlace(c.name);
+                assert.deepEqual([r.x - client.x, r.y - client.y], [place.left, place.top], c.name);
+            }
+            const line = await page.evaluate(() => {
+                const r = document.querySelector("noscript p").getBoundingClientRect();
+                return { y: r.top, height: r.height };
+            });
+            assert.ok(line.y + line.height <= window.y, `the line ${JSON.stringify(line)} covers the window`);
+        } finally {
+            await context.close();
+        }
+    });
+
+    for (const clicks of clickCounts) {
+        test(`${name}: before the program runs its window is shown; ${clicks} click(s) then are carried out as one once it runs, on the same elements, nothing moved`, async () => {
+            const page = state.page;
+            await holdBack(page);
+            await page.goto(url(), { waitUntil: "domcontentloaded" });
+            const window = page.locator("section.window");
+            await window.waitFor();
+            assert.equal(await page.evaluate(() => window.demoprogramm.state), "starting");
+            assert.equal(await window.locator(".titlebar .caption").textContent(), facts.window.caption);
+            const before = await boxes(page);
+            // Each of the page's elements is marked, to be found again among the program's.
+            await page.evaluate(() => document.querySelectorAll("#desktop *").forEach((e, at) => {
+                e.shown = at;
+            }));
+            const demonstration = "BtnSummeAusDrei3";
+            for (let i = 0; i < clicks; ++i)
+                await element(page, demonstration).click();
+            await page.waitForTimeout(300);
+            assert.equal(await page.locator("dialog").count(), 0, "a box before the program runs");
+
+            await page.evaluate(() => window.release());
+            const seen = [(await readBox(page)).text];
+            for (let next; (await page.keyboard.press("Enter"), next = await nextBox(page)); )
+                seen.push(next.text);
+            assert.deepEqual(seen, messagesOf(demonstration));
+            await waitIdle(page);
+
+            assert.equal(await page.locator("section.window").count(), 1);
+            assert.equal(await page.locator("section.window button.control").count(), buttons.length);
+            const taken = await page.evaluate(() => {
+                const all = [...document.querySelectorAll("#desktop *")];
+                return { all: all.length, marked: all.filter(e => e.shown !== undefined).length };
+            });
+            assert.deepEqual(taken, { all: taken.all, marked: taken.all }, "elements drawn anew");
+            assert.deepEqual(await boxes(page), before);
+            assert.equal(await page.evaluate(() => window.shifts), 0);
+            assert.deepEqual(state.errors, []);
+        });
+    }
+}
+
+// Taken over, the window stands where the page put it at any size of view: at and above the
+// window's size 1 : 1 and centred, below it scaled down to fit.
+const views = [
+    [1200, 800], [1201, 801], [700, 610], [640, 400], [390, 844],
+];
+for (const [width, height] of views) {
+    test(`in a view of ${width} x ${height} nothing moves when the program takes the window over`, async () => {
+        const page = state.page;
+        await page.setViewportSize({ width, height });
+        await holdBack(page);
+        await page.goto(state.server.url("Demoprogramm.html"), { waitUntil: "domcontentloaded" });
+        await page.locator("section.window").waitFor();
+        const before = await boxes(page);
+        await page.evaluate(() => window.release());
+        await waitIdle(page);
+        assert.deepEqual(await boxes(page), before);
+        assert.equal(await page.evaluate(() => window.shifts), 0);
+    });
+}
