@@ -20,8 +20,9 @@ if [[ "${1:-}" == "--bench" ]]; then
 fi
 if [[ "${1:-}" == "--web" || "${1:-}" == "--test" || "${1:-}" == "--dist" ]]; then
     # The program for the browser: Emscripten, and Debian's Python with fontTools and brotli,
-    # which cut the page's fonts from Liberation Sans 2 (SIL OFL 1.1).
-    packages+=(emscripten python3-fonttools python3-brotli fonts-liberation2)
+    # which cut the page's fonts from Liberation Sans 2 (SIL OFL 1.1); terser shortens the
+    # program's script.
+    packages+=(emscripten python3-fonttools python3-brotli fonts-liberation2 node-terser)
 fi
 if [[ "${1:-}" == "--dist" || "${1:-}" == "--test" ]]; then
     # A release: the Windows program's cross compiler; wixl, which writes the Windows installer,
