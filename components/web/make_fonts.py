@@ -1,15 +1,23 @@
 """Writes the window's web fonts: Liberation Sans (metric-compatible with Arial) cut down to
 the characters a Windows-1252 text can hold, as WOFF2.
 
-    python3 make_fonts.py /usr/share/fonts/truetype/liberation2 out/fonts
+    python3 make_fonts.py /usr/share/fonts/truetype/liberation2 out/fonts [page.css]
+
+Each face comes in two files: DemoSans-<face>.woff2 with the characters German texts are written
+in, which every page loads, and DemoSans-<face>-Rest.woff2 with the rest of Windows-1252, which
+the style sheet names with a unicode-range so that a browser fetches it only for a text that
+needs one of them. The first file is what the window and its boxes cost; no character is lost.
+Given the style sheet, the script checks that its unicode-range of each file is the file's.
 
 The family is renamed to "Demo Sans": the font's licence (SIL OFL 1.1) reserves the name
-"Liberation" for the unmodified font, and a subset is a modified one. The advance widths stay
-as they are, so captions wrap where they do with the installed font. Needs python3-fonttools
-and python3-brotli.
+"Liberation" for the unmodified font, and a subset is a modified one. The advance widths and
+kerning stay as they are, so captions wrap where they do with the installed font. Of the
+original's names only those that identify the font and its copyright and licence are kept.
+Needs python3-fonttools and python3-brotli.
 """
 
 import os
+import re
 import sys
 
 from fontTools import subset
@@ -21,6 +29,14 @@ FACES = {"Regular": "Regular", "Bold": "Bold", "Italic": "Italic"}
 CODE_POINTS = (list(range(0x20, 0x7F)) + list(range(0xA0, 0x100))
                + [ord(bytes([b]).decode("cp1252")) for b in range(0x80, 0xA0)
                   if b not in (0x81, 0x8D, 0x8F, 0x90, 0x9D)])
+# What German texts are written with: ASCII, the no-break space, the umlauts and sharp s, and
+# the signs of German typography (quotes, dashes, ellipsis, euro, section and degree).
+GERMAN = sorted(set(range(0x20, 0x7F)) | {ord(c) for c in "\u00a0ÄÖÜäöüß„“”‚‘’–—…€§°"})
+REST = sorted(set(CODE_POINTS) - set(GERMAN))
+# Copyright, family, style, unique name, full name, version, PostScript name, licence and its
+# address; the rest (trademark, vendor, designer, description and their addresses) describe
+# the original.
+NAME_IDS = [0, 1, 2, 3, 4, 5, 6, 13, 14]
 
 
 def rename(font, style):
@@ -34,24 +50,51 @@ def rename(font, style):
         names.setName(value, name_id, 1, 0, 0)
 
 
-def main(source_dir, out_dir):
+def css_range(code_points):
+    """The code points as a CSS unicode-range, runs of neighbours joined."""
+    runs = []
+    for cp in code_points:
+        if runs and runs[-1][1] == cp - 1:
+            runs[-1][1] = cp
+        else:
+            runs.append([cp, cp])
+    return ", ".join(f"U+{a:X}" if a == b else f"U+{a:X}-{b:X}" for a, b in runs)
+
+
+def check_style_sheet(path, files):
+    css = open(path, encoding="utf-8").read()
+    for name, code_points in files.items():
+        block = re.search(r'@font-face\s*{[^}]*fonts/' + re.escape(name) + r'"[^}]*}', css)
+        found = block and re.search(r"unicode-range:\s*([^;]+);", block.group(0))
+        if not found or " ".join(found.group(1).split()) != css_range(code_points):
+            sys.exit(f"make_fonts.py: {path} must give fonts/{name} the range "
+                     f"unicode-range: {css_range(code_points)};")
+
+
+def main(source_dir, out_dir, style_sheet=None):
     os.makedirs(out_dir, exist_ok=True)
     options = subset.Options()
     options.flavor = "woff2"
     options.hinting = False
     options.layout_features = ["kern", "liga"]
-    options.name_IDs = ["*"]
+    options.name_IDs = NAME_IDS
     options.name_languages = ["*"]
+    files = {}
     for face, style in FACES.items():
-        # The original's time stamps stay: the same fonts give the same files.
-        font = TTFont(os.path.join(source_dir, f"LiberationSans-{face}.ttf"),
-                      recalcTimestamp=False)
-        subsetter = subset.Subsetter(options)
-        subsetter.populate(unicodes=CODE_POINTS)
-        subsetter.subset(font)
-        rename(font, style)
-        font.flavor = "woff2"
-        font.save(os.path.join(out_dir, f"DemoSans-{face}.woff2"))
+        for suffix, code_points in (("", GERMAN), ("-Rest", REST)):
+            # The original's time stamps stay: the same fonts give the same files.
+            font = TTFont(os.path.join(source_dir, f"LiberationSans-{face}.ttf"),
+                          recalcTimestamp=False)
+            subsetter = subset.Subsetter(options)
+            subsetter.populate(unicodes=code_points)
+            subsetter.subset(font)
+            rename(font, style)
+            font.flavor = "woff2"
+            name = f"DemoSans-{face}{suffix}.woff2"
+            font.save(os.path.join(out_dir, name))
+            files[name] = code_points
+    if style_sheet:
+        check_style_sheet(style_sheet, files)
 
 
 if __name__ == "__main__":

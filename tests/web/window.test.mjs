@@ -120,6 +120,38 @@ test("the page's own fonts draw the window: regular, bold and italic faces", asy
     assert.deepEqual(heading, ["16px", "700", "rgb(0, 0, 128)"]);
 });
 
+// The window's texts need only a part of each face; a text with any other character a
+// Windows-1252 text can hold is still drawn with the page's own font, in every face.
+test("every Windows-1252 character is drawn with the page's own font, in each face", async () => {
+    await start(state);
+    const cdp = await state.page.context().newCDPSession(state.page);
+    await cdp.send("DOM.enable");
+    await cdp.send("CSS.enable");
+    const faces = { Regular: "normal 12px", Bold: "bold 12px", Italic: "italic 12px" };
+    await state.page.evaluate(faces => {
+        const bytes = [];
+        for (let b = 0x20; b <= 0xff; ++b)
+            if (b !== 0x7f && ![0x81, 0x8d, 0x8f, 0x90, 0x9d].includes(b))
+                bytes.push(b);
+        const text = new TextDecoder("windows-1252").decode(new Uint8Array(bytes));
+        for (const [face, font] of Object.entries(faces)) {
+            const span = document.createElement("span");
+            span.id = `all-${face}`;
+            span.textContent = text;
+            span.style.font = `${font} "Demo Sans", "Liberation Sans", Arial, sans-serif`;
+            document.body.append(span);
+        }
+        return document.fonts.ready;
+    }, faces);
+    const { root } = await cdp.send("DOM.getDocument", { depth: -1 });
+    for (const face of Object.keys(faces)) {
+        const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector: `#all-${face}` });
+        const { fonts } = await cdp.send("CSS.getPlatformFontsForNode", { nodeId });
+        assert.deepEqual([...new Set(fonts.map(f => `${f.familyName} ${f.postScriptName}`))],
+            [`Demo Sans Demo-Sans-${face}`], face);
+    }
+});
+
 test("Tab goes round the buttons in tab order, Shift+Tab back", async () => {
     await start(state);
     const focused = () => state.page.evaluate(() => document.activeElement?.dataset.name ?? null);
