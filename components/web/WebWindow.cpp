@@ -83,9 +83,7 @@ int Window::Handle() const
 
 void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)
 {
-    // A panel that shows nothing but its caption heads the window.
-    const bool heading = panel.Controls().empty() && !panel.Caption.IsEmpty();
-    Add(heading ? "heading" : "panel", panel, nullptr, placement);
+    Add(placement.heading ? "heading" : "panel", panel, nullptr, placement);
 }
 
 void Window::AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement)
