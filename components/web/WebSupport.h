@@ -13,6 +13,5 @@ std::string ToPageText(const Text& text);
 // A CSS font shorthand; the fonts of the descriptions map to the face shipped with the page.
 std::string CssFont(const TFont& font);
 std::string CssColor(TColor color);
-std::string ToUtf8(std::u16string_view utf16);
 
 } // namespace comp::web

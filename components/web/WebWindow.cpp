@@ -1,5 +1,6 @@
 #include "web/WebWindow.h"
 
+#include "core/Caption.h"
 #include "web/WebSupport.h"
 
 #include <emscripten.h>
@@ -20,11 +21,13 @@ EM_JS(void, web_create_window, (int handle, const char* caption, int width, int 
 });
 
 EM_JS(void, web_create_control, (int handle, int parent, const char* kind, const char* name,
-    const char* caption, int left, int top, int width, int height, const char* font,
-    const char* color, const char* background, int wordWrap, int autoSize, const char* glyph), {
-    WebToolkit.createControl(handle, parent, UTF8ToString(kind), UTF8ToString(caption), left, top,
-        width, height, UTF8ToString(font), UTF8ToString(color), {
+    const char16_t* caption, int mnemonic, int left, int top, int width, int height,
+    const char* font, const char* color, const char* background, int wordWrap, int autoSize,
+    const char* glyph), {
+    WebToolkit.createControl(handle, parent, UTF8ToString(kind), UTF16ToString(caption), left,
+        top, width, height, UTF8ToString(font), UTF8ToString(color), {
             name: UTF8ToString(name),
+            mnemonic: mnemonic,
             background: UTF8ToString(background),
             wordWrap: wordWrap !== 0,
             autoSize: autoSize !== 0,
@@ -116,10 +119,12 @@ void Window::Add(const char* kind, const TControl& control, TButton* button,
     const auto parent = indices_.find(&placement.parent);
     const bool filled = std::string_view(kind) != "label" && !button;
     const bool wordWrap = button && button->WordWrap;
+    // The page underlines the mnemonic where the core found it.
+    const CaptionParts caption = ParseCaption(control.Caption.ToUtf16(u"\n"));
     web_create_control(Handle(), parent == indices_.end() ? -1 : parent->second, kind,
-        ToPageText(control.Name).c_str(), ToPageText(control.Caption).c_str(), control.Left,
-        control.Top, control.Width, control.Height,
-        placement.ownFont ? CssFont(placement.font).c_str() : "",
+        ToPageText(control.Name).c_str(), caption.text.c_str(),
+        caption.mnemonicAt ? static_cast<int>(*caption.mnemonicAt) : -1, control.Left, control.Top,
+        control.Width, control.Height, placement.ownFont ? CssFont(placement.font).c_str() : "",
         placement.ownFont ? CssColor(placement.font.Color).c_str() : "",
         filled ? CssColor(control.Color).c_str() : "", wordWrap, placement.sizeToText, glyph);
     indices_[&control] = index;

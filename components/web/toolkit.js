@@ -113,7 +113,6 @@ var WebToolkit = (function () {
             '<path d="M11.5 12a4.5 4.5 0 1 1 6.5 4c-1.3.7-2 1.5-2 3v1" fill="none" stroke="#fff" stroke-width="3" stroke-linecap="round"/>' +
             '<circle cx="16" cy="24.5" r="2" fill="#fff"/>', 32),
     };
-    const iconNames = { information: "Information", warning: "Warnung", error: "Fehler", question: "Frage" };
 
     function make(tag, className, id) {
         const element = document.createElement(tag);
@@ -139,24 +138,23 @@ var WebToolkit = (function () {
         return { bar, title, close };
     }
 
-    // A caption's "&" marks the next letter as the mnemonic; "&&" is a plain "&".
-    function setCaption(element, caption) {
-        let mnemonic = null;
-        for (let i = 0; i < caption.length; ++i) {
-            if (caption[i] === "&" && i + 1 < caption.length) {
-                ++i;
-                if (caption[i] !== "&" && mnemonic === null) {
-                    mnemonic = caption[i];
-                    const u = document.createElement("u");
-                    u.className = "mnemonic";
-                    u.textContent = caption[i];
-                    element.appendChild(u);
-                    continue;
-                }
-            }
-            element.appendChild(document.createTextNode(caption[i]));
+    // A caption as the program parsed it: the text shown, and where its mnemonic stands in it
+    // (-1 for none), which is underlined. Returns the mnemonic, or null.
+    function setCaption(element, text, mnemonicAt) {
+        if (!(mnemonicAt >= 0 && mnemonicAt < text.length)) {
+            if (text)
+                element.append(text);
+            return null;
         }
-        element.normalize();
+        const mnemonic = text[mnemonicAt];
+        const u = document.createElement("u");
+        u.className = "mnemonic";
+        u.textContent = mnemonic;
+        if (mnemonicAt > 0)
+            element.append(text.slice(0, mnemonicAt));
+        element.append(u);
+        if (mnemonicAt + 1 < text.length)
+            element.append(text.slice(mnemonicAt + 1));
         return mnemonic;
     }
 
@@ -498,7 +496,7 @@ var WebToolkit = (function () {
             if (options.glyph)
                 element.insertAdjacentHTML("beforeend", glyphs[options.glyph]);
             const text = document.createElement("span");
-            const mnemonic = setCaption(text, caption);
+            const mnemonic = setCaption(text, caption, options.mnemonic);
             text.setAttribute("elementtiming", "window");
             element.appendChild(text);
             if (options.wordWrap)
@@ -514,7 +512,7 @@ var WebToolkit = (function () {
             element.setAttribute("aria-labelledby", id + "-legend");
             const frame = make("div", "frame");
             const legend = make("span", "legend", id + "-legend");
-            setCaption(legend, caption);
+            setCaption(legend, caption, options.mnemonic);
             legend.setAttribute("elementtiming", "window");
             element.append(frame, legend);
         } else if (kind === "panel" || kind === "heading") {
@@ -524,12 +522,12 @@ var WebToolkit = (function () {
                 element.setAttribute("role", "heading");
                 element.setAttribute("aria-level", "1");
             }
-            setCaption(element, caption);
+            setCaption(element, caption, options.mnemonic);
             element.setAttribute("elementtiming", "window");
         } else {
             element = document.createElement("span");
             element.classList.add("label");
-            setCaption(element, caption);
+            setCaption(element, caption, options.mnemonic);
             element.setAttribute("elementtiming", "window");
         }
         element.classList.add("control", kind);
@@ -715,8 +713,9 @@ var WebToolkit = (function () {
 
     // Opens a modal box and returns its number; the index of the button chosen comes as an input
     // { box, answer }. Enter presses the focused button, else the default one; Escape and the
-    // close box choose `escape`.
-    function openBox(caption, text, icon, buttons, defaultIndex, escapeIndex, copyText) {
+    // close box choose `escapeIndex`, or nothing where it is -1.
+    function openBox(caption, text, icon, iconName, buttons, mnemonics, defaultIndex, escapeIndex,
+        copyText) {
         const dialog = document.createElement("dialog");
         dialog.className = "box";
         const number = ++nextId;
@@ -732,17 +731,17 @@ var WebToolkit = (function () {
             const glyph = body.lastChild;
             glyph.setAttribute("role", "img");
             glyph.removeAttribute("aria-hidden");
-            glyph.setAttribute("aria-label", iconNames[icon]);
+            glyph.setAttribute("aria-label", iconName);
         }
         const paragraph = make("p", "text", id + "-text");
         paragraph.textContent = text;
         body.appendChild(paragraph);
         const row = document.createElement("div");
         row.className = "buttons";
-        const pushButtons = buttons.map(caption => {
+        const pushButtons = buttons.map((caption, index) => {
             const button = document.createElement("button");
             button.type = "button";
-            setCaption(button, caption);
+            setCaption(button, caption, mnemonics[index]);
             row.appendChild(button);
             return button;
         });
@@ -784,10 +783,15 @@ var WebToolkit = (function () {
         boxes.push(box);
         pushButtons.forEach((button, index) =>
             button.addEventListener("click", () => answer(index)));
-        close.addEventListener("click", () => answer(escapeIndex));
+        // Where the box has no answer for Escape, neither Escape nor the close box ends it.
+        const escape = () => {
+            if (escapeIndex >= 0)
+                answer(escapeIndex);
+        };
+        close.addEventListener("click", escape);
         dialog.addEventListener("cancel", event => {
             event.preventDefault();
-            answer(escapeIndex);
+            escape();
         });
         // A click beside the box, on the window behind it, on the box's own text or on its
         // close box would move the focus away from its buttons.
