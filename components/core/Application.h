@@ -52,7 +52,8 @@ public:
     void Dispatch(const std::function<void()>& handler) noexcept;
     void HandleException(const std::exception& error) noexcept;
 
-    // The application's boxes. While one is open, the forms' inputs start no handler and close
+    // The application's boxes, described here (core/BoxDescription) for the presenter to draw.
+    // While one is open, the forms' inputs start no handler and close
     // no form (FormEvents); the box's own loop is the only one that answers.
     void ShowMessageBox(const Text& caption, const Text& text);
     TModalResult ShowMessageDialog(
@@ -67,7 +68,7 @@ public:
 private:
     void AddForm(TForm& form);
     MessagePresenter& Presenter();
-    template <class Show> auto WhileBoxOpen(Show show);
+    TModalResult WhileBoxOpen(const BoxDescription& box);
 
     std::unique_ptr<Toolkit> toolkit_;
     std::unique_ptr<MessagePresenter> presenter_;

@@ -77,13 +77,7 @@ namespace {
 
 class SilentPresenter final : public MessagePresenter {
 public:
-    void ShowMessage(const Text& /*caption*/, const Text& /*text*/) override { }
-    TModalResult MessageDlg(const Text& /*caption*/, const Text& /*text*/, TMsgDlgType /*type*/,
-        TMsgDlgButtons /*buttons*/) override
-    {
-        return TModalResult::mrOk;
-    }
-    void ShowError(const Text& /*caption*/, const Text& /*message*/) override { }
+    TModalResult Show(const BoxDescription& box) override { return box.buttons.front().result; }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The application's modal boxes, drawn with QMessageBox.
 #include "core/BoxDescription.h"
+#include "core/MessagePresenter.h"
 #include "qt/QtSupport.h"
 #include "qt/TypedAhead.h"
 #include "x11/ScreenCentring.h"
@@ -228,29 +229,13 @@ private:
 
 class QtPresenter final : public MessagePresenter {
 public:
-    void ShowMessage(const Text& caption, const Text& text) override
-    {
-        Show(DescribeMessage(caption, text));
-    }
-
-    TModalResult MessageDlg(
-        const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons) override
-    {
-        return Show(DescribeDialog(caption, text, type, buttons));
-    }
-
-    void ShowError(const Text& caption, const Text& message) override
-    {
-        Show(DescribeError(caption, message));
-    }
-
-private:
-    static TModalResult Show(const BoxDescription& description)
+    TModalResult Show(const BoxDescription& description) override
     {
         Box box(description);
         return box.Exec(description);
     }
 
+private:
     BoxPreparation preparation_;
 };
 

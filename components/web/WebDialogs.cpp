@@ -2,6 +2,7 @@
 // box is answered, taking the page's input meanwhile, as in a desktop's nested event loop.
 #include "core/BoxDescription.h"
 #include "core/Caption.h"
+#include "core/MessagePresenter.h"
 #include "web/WebSupport.h"
 #include "web/WebWindow.h"
 
@@ -45,7 +46,7 @@ const char* IconPicture(BoxIcon icon)
 }
 
 // Shows a box until it is answered.
-TModalResult Show(const BoxDescription& box)
+TModalResult ShowBox(const BoxDescription& box)
 {
     std::u16string buttons;
     std::vector<int> mnemonics;
@@ -76,21 +77,7 @@ TModalResult Show(const BoxDescription& box)
 
 class WebPresenter final : public MessagePresenter {
 public:
-    void ShowMessage(const Text& caption, const Text& text) override
-    {
-        Show(DescribeMessage(caption, text));
-    }
-
-    TModalResult MessageDlg(
-        const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons) override
-    {
-        return Show(DescribeDialog(caption, text, type, buttons));
-    }
-
-    void ShowError(const Text& caption, const Text& message) override
-    {
-        Show(DescribeError(caption, message));
-    }
+    TModalResult Show(const BoxDescription& box) override { return ShowBox(box); }
 };
 
 } // namespace
