@@ -2,6 +2,7 @@
 // turns an exception that leaves a handler into an error box.
 #include "core/Application.h"
 #include "TestSupport.h"
+#include "WindowFacts.h"
 #include "core/Dialogs.h"
 #include "core/Title.h"
 
@@ -171,8 +172,7 @@ TEST(RunProgram, WithoutADisplayWritesTheOneLineEverySystemWritesAndGivesOne)
     const auto [code, written] = RunAndCaptureStderr(
         []() -> std::unique_ptr<comp::Toolkit> { throw comp::NoDisplayError(); });
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(written,
-        "Demoprogramm: Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
+    EXPECT_EQ(written, std::string("Demoprogramm: ") + facts::kNoDisplay + "\n");
     EXPECT_EQ(written, comp::ErrorLine("Demoprogramm", comp::NoDisplayError().what()))
         << "the line the Linux program writes itself";
 }
