@@ -12,7 +12,7 @@ var WebToolkit = (function () {
     let taskBar = null;        // holds the minimised windows
     let scale = 1;             // of the desktop and the boxes, where the view is small
     let nextId = 0;
-    let iconXpm = [];          // the application icon the program gave, drawn when needed
+    let appIcon = null;        // the application icon's pixels the program gave, drawn when needed
     let drawnIcon = null;
     // Every listener this instance puts on the page outside its own elements, so that an ended
     // instance takes them all away again and nothing keeps it alive.
@@ -42,36 +42,19 @@ var WebToolkit = (function () {
         waiting = null;
     }
 
-    function setIcon(xpm) {
-        iconXpm = xpm;
+    function setIcon(width, height, rgba) {
+        appIcon = { width, height, rgba };
     }
 
-    // The application icon, given as the lines of an XPM picture, drawn into a data URL.
-    function drawIcon(xpm) {
-        if (!xpm.length)
+    // The application icon, given as the program decoded it, drawn into a data URL.
+    function drawIcon() {
+        if (!appIcon || !(appIcon.width > 0 && appIcon.height > 0))
             return null;
-        const [width, height, count, perPixel] = xpm[0].trim().split(/\s+/).map(Number);
-        if (!(width > 0 && height > 0 && perPixel > 0))
-            return null;
-        const colours = new Map();
-        for (const line of xpm.slice(1, 1 + count)) {
-            const words = line.slice(perPixel).trim().split(/\s+/);
-            const value = words[words.indexOf("c") + 1] ?? "None";
-            colours.set(line.slice(0, perPixel), value.toLowerCase() === "none" ? null : value);
-        }
         const canvas = document.createElement("canvas");
-        canvas.width = width;
-        canvas.height = height;
-        const context = canvas.getContext("2d");
-        xpm.slice(1 + count, 1 + count + height).forEach((row, y) => {
-            for (let x = 0; x < width; ++x) {
-                const colour = colours.get(row.substr(x * perPixel, perPixel));
-                if (colour) {
-                    context.fillStyle = colour;
-                    context.fillRect(x, y, 1, 1);
-                }
-            }
-        });
+        canvas.width = appIcon.width;
+        canvas.height = appIcon.height;
+        canvas.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(appIcon.rgba),
+            appIcon.width, appIcon.height), 0, 0);
         return canvas.toDataURL("image/png");
     }
 
@@ -81,7 +64,7 @@ var WebToolkit = (function () {
     function iconImage() {
         const image = make("img", "icon");
         image.alt = "";
-        const drawn = () => drawnIcon ?? (drawnIcon = drawIcon(iconXpm));
+        const drawn = () => drawnIcon ?? (drawnIcon = drawIcon());
         image.addEventListener("error", () => {
             if (drawn())
                 image.src = drawn();
@@ -93,26 +76,15 @@ var WebToolkit = (function () {
         return image;
     }
 
-    const svg = (paths, size) =>
-        '<svg class="glyph" aria-hidden="true" width="' + size + '" height="' + size +
-        '" viewBox="0 0 32 32">' + paths + "</svg>";
-    const glyphs = {
-        help: svg('<circle cx="16" cy="16" r="14" fill="#2a5db0" stroke="#173a75" stroke-width="2"/>' +
-            '<path d="M11.5 12.5a4.5 4.5 0 1 1 6.5 4c-1.3.7-2 1.5-2 3v1" fill="none" stroke="#fff" stroke-width="3" stroke-linecap="round"/>' +
-            '<circle cx="16" cy="25" r="2" fill="#fff"/>', 16),
-        close: svg('<rect x="4" y="3" width="18" height="26" fill="#8a5a2b" stroke="#4d3217" stroke-width="2"/>' +
-            '<circle cx="17.5" cy="16" r="1.6" fill="#f0d060"/>' +
-            '<path d="M22 16h7m-3-3l3 3-3 3" fill="none" stroke="#b00000" stroke-width="2.5"/>', 16),
-        information: svg('<circle cx="16" cy="16" r="15" fill="#1d6fd6" stroke="#0d4a99" stroke-width="1.5"/>' +
-            '<circle cx="16" cy="8.5" r="2.4" fill="#fff"/><rect x="13.8" y="13" width="4.4" height="12.5" rx="1" fill="#fff"/>', 32),
-        warning: svg('<path d="M16 2L31 29H1z" fill="#f7c600" stroke="#8a6d00" stroke-width="1.5" stroke-linejoin="round"/>' +
-            '<rect x="14.5" y="10" width="3" height="11" fill="#000"/><circle cx="16" cy="25" r="1.8"/>', 32),
-        error: svg('<circle cx="16" cy="16" r="15" fill="#d32f2f" stroke="#8e1b1b" stroke-width="1.5"/>' +
-            '<path d="M10 10l12 12M22 10L10 22" stroke="#fff" stroke-width="3.5" stroke-linecap="round"/>', 32),
-        question: svg('<circle cx="16" cy="16" r="15" fill="#1d6fd6" stroke="#0d4a99" stroke-width="1.5"/>' +
-            '<path d="M11.5 12a4.5 4.5 0 1 1 6.5 4c-1.3.7-2 1.5-2 3v1" fill="none" stroke="#fff" stroke-width="3" stroke-linecap="round"/>' +
-            '<circle cx="16" cy="24.5" r="2" fill="#fff"/>', 32),
-    };
+    // A picture the build drew for the page (PagePictures, from the pictures' data files) put
+    // at the end of `parent`, hidden from assistive technology.
+    function addPicture(parent, name) {
+        parent.insertAdjacentHTML("beforeend", PagePictures[name]);
+        const picture = parent.lastElementChild;
+        picture.setAttribute("class", "glyph");
+        picture.setAttribute("aria-hidden", "true");
+        return picture;
+    }
 
     function make(tag, className, id) {
         const element = document.createElement(tag);
@@ -494,7 +466,7 @@ var WebToolkit = (function () {
             element.type = "button";
             element.tabIndex = -1;
             if (options.glyph)
-                element.insertAdjacentHTML("beforeend", glyphs[options.glyph]);
+                addPicture(element, options.glyph);
             const text = document.createElement("span");
             const mnemonic = setCaption(text, caption, options.mnemonic);
             text.setAttribute("elementtiming", "window");
@@ -726,9 +698,8 @@ var WebToolkit = (function () {
         moveByTitleBar(dialog, bar);
         const body = document.createElement("div");
         body.className = "body";
-        if (icon && glyphs[icon]) {
-            body.insertAdjacentHTML("beforeend", glyphs[icon]);
-            const glyph = body.lastChild;
+        if (icon) {
+            const glyph = addPicture(body, icon);
             glyph.setAttribute("role", "img");
             glyph.removeAttribute("aria-hidden");
             glyph.setAttribute("aria-label", iconName);
