@@ -55,6 +55,11 @@ struct BoxDescription {
     friend bool operator==(const BoxDescription&, const BoxDescription&) = default;
 };
 
+// A box's text wraps where it would run wider than this share of the screen's width.
+inline constexpr double kBoxTextScreenShare = 0.5;
+// The widest a box's text runs, in pixels, on a screen `screenWidth` pixels wide.
+int BoxTextMaxWidth(int screenWidth);
+
 // ShowMessage's box: no icon, one "OK".
 BoxDescription DescribeMessage(const Text& caption, const Text& text);
 // The typed dialog: the type's icon and the requested buttons, one "OK" where none is requested.

@@ -137,10 +137,9 @@ public:
             box_.windowHandle()->setTransientParent(blocked->windowHandle());
         }
         const QScreen* screen = QGuiApplication::primaryScreen();
-        // The text wraps within half the screen's width at most.
         if (auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             label && screen)
-            label->setMaximumWidth(screen->geometry().width() / 2);
+            label->setMaximumWidth(BoxTextMaxWidth(screen->geometry().width()));
         // Wide enough for the caption and the frame's buttons beside it; QMessageBox fixes its
         // own size, so the width goes in as a spacer.
         if (auto* grid = qobject_cast<QGridLayout*>(box_.layout())) {

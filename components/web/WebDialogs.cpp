@@ -18,12 +18,12 @@ namespace {
 // clang-format off
 EM_JS(int, web_open_box, (const char16_t* caption, const char16_t* text, const char* icon,
     const char16_t* iconName, const char16_t* buttons, const int* mnemonics, int defaultIndex,
-    int escapeIndex, const char16_t* copyText), {
+    int escapeIndex, const char16_t* copyText, double textShare), {
     const captions = UTF16ToString(buttons).split("\n");
     const marks = Array.from(HEAP32.subarray(mnemonics >> 2, (mnemonics >> 2) + captions.length));
     return WebToolkit.openBox(UTF16ToString(caption), UTF16ToString(text), UTF8ToString(icon),
         UTF16ToString(iconName), captions, marks, defaultIndex, escapeIndex,
-        UTF16ToString(copyText));
+        UTF16ToString(copyText), textShare);
 });
 // clang-format on
 
@@ -61,7 +61,7 @@ TModalResult ShowBox(const BoxDescription& box)
         box.text.ToUtf16(u"\n").c_str(), IconPicture(box.icon), box.iconName.ToUtf16(u"\n").c_str(),
         buttons.c_str(), mnemonics.data(), static_cast<int>(box.defaultButton),
         box.escapeButton ? static_cast<int>(*box.escapeButton) : -1,
-        box.CopyText(BoxTextStyle::LineFeed).c_str());
+        box.CopyText(BoxTextStyle::LineFeed).c_str(), kBoxTextScreenShare);
     // The box's own loop: it takes the page's input until the box is answered, and hands a
     // window's to the window, as a desktop's nested loop does; the window's form events refuse
     // what came while the box is open, a click still queued from before it opened too.

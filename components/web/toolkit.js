@@ -687,9 +687,11 @@ var WebToolkit = (function () {
     // { box, answer }. Enter presses the focused button, else the default one; Escape and the
     // close box choose `escapeIndex`, or nothing where it is -1.
     function openBox(caption, text, icon, iconName, buttons, mnemonics, defaultIndex, escapeIndex,
-        copyText) {
+        copyText, textShare) {
         const dialog = document.createElement("dialog");
         dialog.className = "box";
+        // The text wraps within this share of the view's width (the page's style sheet).
+        dialog.style.setProperty("--box-text-share", String(textShare));
         const number = ++nextId;
         const id = "box" + number;
         dialog.setAttribute("aria-labelledby", id + "-caption");
