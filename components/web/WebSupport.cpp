@@ -23,23 +23,6 @@ std::string Quoted(std::string_view name)
 
 } // namespace
 
-std::string ToPageText(const Text& text)
-{
-    const std::string utf8 = text.ToUtf8();
-    std::string result;
-    result.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] != LineBreak) {
-            result += utf8[i];
-            continue;
-        }
-        result += '\n';
-        if (i + 1 < utf8.size() && utf8[i + 1] == '\n')
-            ++i;
-    }
-    return result;
-}
-
 std::string CssFont(const TFont& font)
 {
     // The page ships Liberation Sans as "Demo Sans"; the stand-ins follow where it fails to load.

@@ -14,19 +14,19 @@ namespace comp::web {
 namespace {
 
 // clang-format off
-EM_JS(void, web_create_window, (int handle, const char* caption, int width, int height,
+EM_JS(void, web_create_window, (int handle, const char16_t* caption, int width, int height,
     const char* font, const char* color), {
-    WebToolkit.createWindow(handle, UTF8ToString(caption), width, height, UTF8ToString(font),
+    WebToolkit.createWindow(handle, UTF16ToString(caption), width, height, UTF8ToString(font),
         UTF8ToString(color));
 });
 
-EM_JS(void, web_create_control, (int handle, int parent, const char* kind, const char* name,
+EM_JS(void, web_create_control, (int handle, int parent, const char* kind, const char16_t* name,
     const char16_t* caption, int mnemonic, int left, int top, int width, int height,
     const char* font, const char* color, const char* background, int wordWrap, int autoSize,
     const char* glyph), {
     WebToolkit.createControl(handle, parent, UTF8ToString(kind), UTF16ToString(caption), left,
         top, width, height, UTF8ToString(font), UTF8ToString(color), {
-            name: UTF8ToString(name),
+            name: UTF16ToString(name),
             mnemonic: mnemonic,
             background: UTF8ToString(background),
             wordWrap: wordWrap !== 0,
@@ -70,7 +70,7 @@ void DeliverToWindow(const PageInput& input)
 Window::Window(const TForm& form, FormEvents& events)
     : events_(events)
 {
-    web_create_window(Handle(), ToPageText(form.Caption).c_str(), form.Width, form.Height,
+    web_create_window(Handle(), form.Caption.ToUtf16(u"\n").c_str(), form.Width, form.Height,
         CssFont(form.Font).c_str(), CssColor(form.Color).c_str());
 }
 
@@ -122,7 +122,7 @@ void Window::Add(const char* kind, const TControl& control, TButton* button,
     // The page underlines the mnemonic where the core found it.
     const CaptionParts caption = ParseCaption(control.Caption.ToUtf16(u"\n"));
     web_create_control(Handle(), parent == indices_.end() ? -1 : parent->second, kind,
-        ToPageText(control.Name).c_str(), caption.text.c_str(),
+        control.Name.ToUtf16(u"\n").c_str(), caption.text.c_str(),
         caption.mnemonicAt ? static_cast<int>(*caption.mnemonicAt) : -1, control.Left, control.Top,
         control.Width, control.Height, placement.ownFont ? CssFont(placement.font).c_str() : "",
         placement.ownFont ? CssColor(placement.font.Color).c_str() : "",
