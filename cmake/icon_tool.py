@@ -12,8 +12,14 @@ source (app/MAINICON.xpm, 32 x 32 in the 16 VGA colours) and one reader. Standar
     icon_tool.py ico-set MAINICON.xpm OUT.ico SIZE[=DRAWN.xpm]...
         One icon file with a PNG image of each size, chosen as for the desktop icons: the
         installer's and the shortcut's icon. MAINICON itself stays the single 32 x 32 image.
+    icon_tool.py page OUT.js PICTURE...
+        The pictures the program's page shows (the bit buttons' glyphs, the boxes' icons) as
+        the script PagePictures: each picture's SVG by its file's name without the extension,
+        an XPM drawn as for the desktop icon, an SVG taken as it is. The page inserts them as
+        elements of its own, so that it asks for no file and no data: address.
 """
 
+import json
 import os
 import re
 import struct
@@ -168,11 +174,28 @@ def ico_set(images):
     return struct.pack("<HHH", 0, 1, len(images)) + entries + data
 
 
+def page_pictures(paths):
+    pictures = {}
+    for path in paths:
+        name, kind = os.path.splitext(os.path.basename(path))
+        if kind == ".xpm":
+            picture = svg(read_xpm(path))
+        else:
+            with open(path, encoding="utf-8") as file:
+                picture = re.sub(r"<!--.*?-->", "", file.read(), flags=re.DOTALL)
+        # No text between the elements, so that the picture adds nothing to a caption's text.
+        pictures[name] = re.sub(r">\s+<", "><", picture).strip()
+    return ("// Drawn by the build (cmake/icon_tool.py) from the pictures' data files.\n"
+            "var PagePictures = " + json.dumps(pictures, indent=4, sort_keys=True) + ";\n")
+
+
 def main(argv):
     if len(argv) >= 5 and argv[1] == "ico-set":
         write(argv[3], ico_set(pictures(argv[2], argv[4:])))
     elif len(argv) == 4 and argv[1] == "ico":
         write(argv[3], ico_4bit(read_xpm(argv[2])))
+    elif len(argv) >= 4 and argv[1] == "page":
+        write(argv[2], page_pictures(argv[3:]))
     elif len(argv) >= 6 and argv[1] == "desktop":
         desktop(argv[2], argv[3], argv[4], argv[5:])
     else:

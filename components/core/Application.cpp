@@ -147,7 +147,7 @@ void TApplication::HandleException(const std::exception& error) noexcept
 }
 
 // Counts the box as open for as long as it is shown, also when showing it throws.
-template <class Show> auto TApplication::WhileBoxOpen(Show show)
+TModalResult TApplication::WhileBoxOpen(const BoxDescription& box)
 {
     MessagePresenter& presenter = Presenter();
     struct Open {
@@ -160,25 +160,23 @@ template <class Show> auto TApplication::WhileBoxOpen(Show show)
         Open& operator=(const Open&) = delete;
         ~Open() { --count; }
     } open(openBoxes_);
-    return show(presenter);
+    return presenter.Show(box);
 }
 
 void TApplication::ShowMessageBox(const Text& caption, const Text& text)
 {
-    WhileBoxOpen([&](MessagePresenter& presenter) { presenter.ShowMessage(caption, text); });
+    WhileBoxOpen(DescribeMessage(caption, text));
 }
 
 TModalResult TApplication::ShowMessageDialog(
     const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons)
 {
-    return WhileBoxOpen([&](MessagePresenter& presenter) {
-        return presenter.MessageDlg(caption, text, type, buttons);
-    });
+    return WhileBoxOpen(DescribeDialog(caption, text, type, buttons));
 }
 
 void TApplication::ShowErrorBox(const Text& caption, const Text& message)
 {
-    WhileBoxOpen([&](MessagePresenter& presenter) { presenter.ShowError(caption, message); });
+    WhileBoxOpen(DescribeError(caption, message));
 }
 
 MessagePresenter& TApplication::Presenter()

@@ -52,8 +52,9 @@ public:
     void Dispatch(const std::function<void()>& handler) noexcept;
     void HandleException(const std::exception& error) noexcept;
 
-    // The application's boxes. While one is open, the forms' inputs start no handler and close
-    // no form (docs/DESIGN.md, "One handler at a time").
+    // The application's boxes, described here (core/BoxDescription) for the presenter to draw.
+    // While one is open, the forms' inputs start no handler and close no form (docs/DESIGN.md,
+    // "One handler at a time").
     void ShowMessageBox(const Text& caption, const Text& text);
     TModalResult ShowMessageDialog(
         const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons);
@@ -67,7 +68,7 @@ public:
 private:
     void AddForm(TForm& form);
     MessagePresenter& Presenter();
-    template <class Show> auto WhileBoxOpen(Show show);
+    TModalResult WhileBoxOpen(const BoxDescription& box);
 
     std::unique_ptr<Toolkit> toolkit_;
     std::unique_ptr<MessagePresenter> presenter_;

@@ -74,6 +74,11 @@ std::u16string BoxDescription::CopyText(BoxTextStyle style) const
     return BoxClipboardText(caption.ToUtf16(lineBreak), text.ToUtf16(lineBreak), captions, style);
 }
 
+int BoxTextMaxWidth(int screenWidth)
+{
+    return static_cast<int>(screenWidth * kBoxTextScreenShare);
+}
+
 BoxDescription DescribeMessage(const Text& caption, const Text& text)
 {
     return Describe(caption, text, BoxIcon::None, { TMsgDlgBtn::mbOK });

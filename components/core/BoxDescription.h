@@ -1,8 +1,9 @@
-// What a box shows and how it answers, decided once for every toolkit, which only draws it.
+// What a box shows and how it answers, decided once for every toolkit, which only draws it; and
+// the values the application's boxes take and give.
 #pragma once
 
 #include "core/BoxText.h"
-#include "core/MessagePresenter.h"
+#include "core/Components.h"
 #include "core/Text.h"
 
 #include <cstddef>
@@ -12,6 +13,17 @@
 #include <vector>
 
 namespace comp {
+
+enum class TMsgDlgType : std::uint8_t {
+    mtWarning,
+    mtError,
+    mtInformation,
+    mtConfirmation,
+    mtCustom
+};
+enum class TMsgDlgBtn : std::uint8_t { mbYes, mbNo, mbOK, mbCancel };
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+enum class TModalResult : std::uint8_t { mrNone, mrOk, mrCancel, mrYes, mrNo };
 
 enum class BoxIcon : std::uint8_t { None, Warning, Error, Information, Question };
 
@@ -39,7 +51,14 @@ struct BoxDescription {
 
     // What Ctrl+C in the box copies.
     std::u16string CopyText(BoxTextStyle style) const;
+
+    friend bool operator==(const BoxDescription&, const BoxDescription&) = default;
 };
+
+// A box's text wraps where it would run wider than this share of the screen's width.
+inline constexpr double kBoxTextScreenShare = 0.5;
+// The widest a box's text runs, in pixels, on a screen `screenWidth` pixels wide.
+int BoxTextMaxWidth(int screenWidth);
 
 // ShowMessage's box: no icon, one "OK".
 BoxDescription DescribeMessage(const Text& caption, const Text& text);

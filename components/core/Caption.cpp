@@ -12,8 +12,10 @@ CaptionParts ParseCaption(std::u16string_view caption)
         }
         if (++i == caption.size())
             break;
-        if (caption[i] != u'&' && !parts.mnemonic)
+        if (caption[i] != u'&' && !parts.mnemonic) {
             parts.mnemonic = caption[i];
+            parts.mnemonicAt = parts.text.size();
+        }
         parts.text += caption[i];
     }
     return parts;

@@ -2,6 +2,7 @@
 // technology reads.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ struct CaptionParts {
     std::u16string text;
     // The character after the first single '&', as written; none where there is no such mark.
     std::optional<char16_t> mnemonic;
+    // Where the mnemonic stands in `text`, for a toolkit that underlines it itself.
+    std::optional<std::size_t> mnemonicAt;
 };
 
 // Splits a caption whose '&' marks the next character as its accelerator; "&&" stands for one

@@ -31,6 +31,7 @@ public:
                 .ownFont = !control->ParentFont,
                 .sizeToText = label && label->AutoSize,
                 .tabPosition = position == tabPositions_.end() ? -1 : position->second,
+                .heading = IsHeading(*control),
             };
             control->AddTo(window_, placement);
             if (const auto* container = dynamic_cast<const TWinControl*>(control))
@@ -47,6 +48,12 @@ private:
 };
 
 } // namespace
+
+bool IsHeading(const TControl& control)
+{
+    const auto* panel = dynamic_cast<const TPanel*>(&control);
+    return panel && panel->Controls().empty() && !panel->Caption.IsEmpty();
+}
 
 std::unique_ptr<NativeWindow> BuildWindow(Toolkit& toolkit, TForm& form, FormEvents& events)
 {

@@ -10,8 +10,12 @@ namespace comp {
 
 // Walks the tree, a parent before what it holds, and settles for every control what the
 // toolkit is not to decide: its parent, the font it shows, whether it sizes itself to its text,
-// its place in the tab sequence (docs/DESIGN.md, "The core and the toolkit interface"). Every
-// input of the window reports to `events`.
+// its place in the tab sequence, whether it is a heading (docs/DESIGN.md, "The core and the
+// toolkit interface"). Every input of the window reports to `events`.
 std::unique_ptr<NativeWindow> BuildWindow(Toolkit& toolkit, TForm& form, FormEvents& events);
+
+// A panel that shows nothing but its caption heads the window; one that holds controls, or
+// shows no caption, only groups.
+bool IsHeading(const TControl& control);
 
 } // namespace comp

@@ -1,7 +1,6 @@
 #include "core/Glyphs.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <map>
 #include <stdexcept>
@@ -11,59 +10,12 @@ namespace comp {
 
 namespace {
 
-// Help: a white question mark on a blue disc.
-constexpr std::array<const char*, 21> kHelp {
-    "16 16 4 1",
-    "  c None",
-    "k c #000080",
-    "b c #0000FF",
-    "w c #FFFFFF",
-    "                ",
-    "     kkkkkk     ",
-    "   kkbbbbbbkk   ",
-    "  kbbbwwwwbbbk  ",
-    "  kbbwwbbwwbbk  ",
-    " kbbbwwbbwwbbbk ",
-    " kbbbbbbbwwbbbk ",
-    " kbbbbbbwwbbbbk ",
-    " kbbbbbwwbbbbbk ",
-    " kbbbbbwwbbbbbk ",
-    " kbbbbbbbbbbbbk ",
-    "  kbbbbwwbbbbk  ",
-    "  kbbbbwwbbbbk  ",
-    "   kkbbbbbbkk   ",
-    "     kkkkkk     ",
-    "                ",
-};
+// The pictures are data files of their own, which the build also draws the page's glyphs from.
+#include "glyphs/close.xpm"
+#include "glyphs/help.xpm"
 
-// Close: a door standing open, its leaf with the yellow handle turned towards the viewer.
-constexpr std::array<const char*, 22> kClose {
-    "16 16 5 1",
-    "  c None",
-    "k c #000000",
-    "d c #808080",
-    "o c #808000",
-    "y c #FFFF00",
-    "                ",
-    "    kkkkkkkkkkk ",
-    "   kkddddddddk  ",
-    " kkokddddddddk  ",
-    " koookdddddddk  ",
-    " kooookddddddk  ",
-    " kooookddddddk  ",
-    " kooookddddddk  ",
-    " kyyookddddddk  ",
-    " kyyookddddddk  ",
-    " kooookddddddk  ",
-    " kooookddddddk  ",
-    " kooookddddddk  ",
-    " kkookddddddddk ",
-    "   kkkkkkkkkkkkk",
-    "                ",
-};
-
-const IconImage kHelpGlyph { kHelp };
-const IconImage kCloseGlyph { kClose };
+const IconImage kHelpGlyph { help_xpm };
+const IconImage kCloseGlyph { close_xpm };
 
 // The next number of the header line, after blanks; `rest` keeps what follows it.
 int ReadNumber(std::string_view& rest)

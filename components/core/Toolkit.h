@@ -59,6 +59,8 @@ struct ControlPlacement {
     bool sizeToText = false;
     // Its place in the form's tab sequence; -1 when Tab does not stop there.
     int tabPosition = -1;
+    // It heads the window: assistive technology reads it as a heading, not as plain text.
+    bool heading = false;
 };
 
 // A form's native window while the core builds it, and after.

@@ -23,7 +23,7 @@ void Window::Add(
     Kind kind, const TControl& control, TButton* button, const ControlPlacement& placement)
 {
     controls_.push_back({ kind, &control, button, &placement.parent, placement.font,
-        placement.ownFont, placement.sizeToText, placement.tabPosition });
+        placement.ownFont, placement.sizeToText, placement.tabPosition, placement.heading });
 }
 
 void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)
@@ -77,13 +77,7 @@ namespace {
 
 class SilentPresenter final : public MessagePresenter {
 public:
-    void ShowMessage(const Text& /*caption*/, const Text& /*text*/) override { }
-    TModalResult MessageDlg(const Text& /*caption*/, const Text& /*text*/, TMsgDlgType /*type*/,
-        TMsgDlgButtons /*buttons*/) override
-    {
-        return TModalResult::mrOk;
-    }
-    void ShowError(const Text& /*caption*/, const Text& /*message*/) override { }
+    TModalResult Show(const BoxDescription& box) override { return box.buttons.front().result; }
 };
 
 } // namespace

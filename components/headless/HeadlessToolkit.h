@@ -25,6 +25,7 @@ struct Control {
     bool ownFont;
     bool sizeToText;
     int tabPosition;
+    bool heading;
 };
 
 class Toolkit;

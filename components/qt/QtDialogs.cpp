@@ -1,5 +1,6 @@
 // The application's modal boxes, drawn with QMessageBox.
 #include "core/BoxDescription.h"
+#include "core/MessagePresenter.h"
 #include "qt/QtSupport.h"
 #include "qt/TypedAhead.h"
 #include "x11/ScreenCentring.h"
@@ -136,10 +137,9 @@ public:
             box_.windowHandle()->setTransientParent(blocked->windowHandle());
         }
         const QScreen* screen = QGuiApplication::primaryScreen();
-        // The text wraps within half the screen's width at most.
         if (auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             label && screen)
-            label->setMaximumWidth(screen->geometry().width() / 2);
+            label->setMaximumWidth(BoxTextMaxWidth(screen->geometry().width()));
         // Wide enough for the caption and the frame's buttons beside it; QMessageBox fixes its
         // own size, so the width goes in as a spacer.
         if (auto* grid = qobject_cast<QGridLayout*>(box_.layout())) {
@@ -228,29 +228,13 @@ private:
 
 class QtPresenter final : public MessagePresenter {
 public:
-    void ShowMessage(const Text& caption, const Text& text) override
-    {
-        Show(DescribeMessage(caption, text));
-    }
-
-    TModalResult MessageDlg(
-        const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons) override
-    {
-        return Show(DescribeDialog(caption, text, type, buttons));
-    }
-
-    void ShowError(const Text& caption, const Text& message) override
-    {
-        Show(DescribeError(caption, message));
-    }
-
-private:
-    static TModalResult Show(const BoxDescription& description)
+    TModalResult Show(const BoxDescription& description) override
     {
         Box box(description);
         return box.Exec(description);
     }
 
+private:
     BoxPreparation preparation_;
 };
 

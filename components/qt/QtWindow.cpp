@@ -185,19 +185,25 @@ class Panel final : public QLabel {
 public:
     // Qt looks up a widget's accessible interface, and keeps it, as soon as a caption or parent
     // is set; set here, they find the panel already a panel.
-    Panel(const QString& caption, QWidget* parent)
+    Panel(const QString& caption, bool heading, QWidget* parent)
+        : heading_(heading)
     {
         setText(caption);
         setParent(parent);
     }
+
+    bool IsHeading() const { return heading_; }
+
+private:
+    bool heading_;
 };
 
-// A panel's caption heads what lies below it, so assistive technology gets a heading where a
-// plain label would be read as any other text.
+// A heading panel is read as a heading, where a plain label would be read as any other text; a
+// panel that only groups is a pane.
 class PanelAccessible final : public QAccessibleWidget {
 public:
     explicit PanelAccessible(Panel* panel)
-        : QAccessibleWidget(panel, QAccessible::Heading)
+        : QAccessibleWidget(panel, panel->IsHeading() ? QAccessible::Heading : QAccessible::Pane)
     {
     }
 
@@ -260,7 +266,7 @@ public:
 
     void AddPanel(const TPanel& panel, const ControlPlacement& placement) override
     {
-        auto* widget = new Panel(ToQString(panel.Caption), Parent(placement));
+        auto* widget = new Panel(ToQString(panel.Caption), placement.heading, Parent(placement));
         widget->setTextFormat(Qt::PlainText);
         widget->setAlignment(Qt::AlignCenter);
         widget->setFrameStyle(QFrame::Panel | QFrame::Raised);

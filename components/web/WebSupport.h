@@ -1,4 +1,4 @@
-// Helpers of the browser part: texts and looks in the forms the page's elements take.
+// Helpers of the browser part: looks in the forms the page's elements take.
 #pragma once
 
 #include "core/Components.h"
@@ -8,11 +8,8 @@
 
 namespace comp::web {
 
-// UTF-8 with "\n" for each line break, as the page's text nodes take it.
-std::string ToPageText(const Text& text);
 // A CSS font shorthand; the fonts of the descriptions map to the face shipped with the page.
 std::string CssFont(const TFont& font);
 std::string CssColor(TColor color);
-std::string ToUtf8(std::u16string_view utf16);
 
 } // namespace comp::web

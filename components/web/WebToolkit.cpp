@@ -3,10 +3,14 @@
 #include "web/WebToolkit.h"
 #include "web/WebWindow.h"
 
+#include "core/Glyphs.h"
+
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace comp::web {
 
@@ -22,12 +26,9 @@ EM_JS(char*, web_program_path, (), {
     return copy;
 });
 
-// The XPM picture's lines, one after another, each ending with a NUL.
-EM_JS(void, web_set_icon, (const char* lines, int count), {
-    const xpm = [];
-    for (let at = lines; xpm.length < count; at += lengthBytesUTF8(xpm[xpm.length - 1]) + 1)
-        xpm.push(UTF8ToString(at));
-    WebToolkit.setIcon(xpm);
+// The icon's pixels, four bytes each (red, green, blue, alpha), row after row from the top.
+EM_JS(void, web_set_icon, (int width, int height, const unsigned char* rgba), {
+    WebToolkit.setIcon(width, height, HEAPU8.slice(rgba, rgba + width * height * 4));
 });
 
 // The page's side lets go of everything it holds for this instance.
@@ -52,12 +53,18 @@ public:
 
     void Start(const std::string& /*programName*/) override
     {
-        std::string lines;
-        for (const char* line : icon_.Xpm) {
-            lines += line;
-            lines += '\0';
+        // A program may come without an icon; the page then shows its own file alone.
+        if (icon_.Xpm.empty())
+            return;
+        // Decoded by the core, as every toolkit's pictures are.
+        const PixelImage pixels = DecodeXpm(icon_);
+        std::vector<unsigned char> rgba;
+        rgba.reserve(pixels.Argb.size() * 4);
+        for (const std::uint32_t argb : pixels.Argb) {
+            for (const int shift : { 16, 8, 0, 24 })
+                rgba.push_back(static_cast<unsigned char>(argb >> shift));
         }
-        web_set_icon(lines.data(), static_cast<int>(icon_.Xpm.size()));
+        web_set_icon(pixels.Width, pixels.Height, rgba.data());
     }
 
     void RunEventLoop() override

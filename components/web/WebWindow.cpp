@@ -1,5 +1,6 @@
 #include "web/WebWindow.h"
 
+#include "core/Caption.h"
 #include "web/WebSupport.h"
 
 #include <emscripten.h>
@@ -13,18 +14,20 @@ namespace comp::web {
 namespace {
 
 // clang-format off
-EM_JS(void, web_create_window, (int handle, const char* caption, int width, int height,
+EM_JS(void, web_create_window, (int handle, const char16_t* caption, int width, int height,
     const char* font, const char* color), {
-    WebToolkit.createWindow(handle, UTF8ToString(caption), width, height, UTF8ToString(font),
+    WebToolkit.createWindow(handle, UTF16ToString(caption), width, height, UTF8ToString(font),
         UTF8ToString(color));
 });
 
-EM_JS(void, web_create_control, (int handle, int parent, const char* kind, const char* name,
-    const char* caption, int left, int top, int width, int height, const char* font,
-    const char* color, const char* background, int wordWrap, int autoSize, const char* glyph), {
-    WebToolkit.createControl(handle, parent, UTF8ToString(kind), UTF8ToString(caption), left, top,
-        width, height, UTF8ToString(font), UTF8ToString(color), {
-            name: UTF8ToString(name),
+EM_JS(void, web_create_control, (int handle, int parent, const char* kind, const char16_t* name,
+    const char16_t* caption, int mnemonic, int left, int top, int width, int height,
+    const char* font, const char* color, const char* background, int wordWrap, int autoSize,
+    const char* glyph), {
+    WebToolkit.createControl(handle, parent, UTF8ToString(kind), UTF16ToString(caption), left,
+        top, width, height, UTF8ToString(font), UTF8ToString(color), {
+            name: UTF16ToString(name),
+            mnemonic: mnemonic,
             background: UTF8ToString(background),
             wordWrap: wordWrap !== 0,
             autoSize: autoSize !== 0,
@@ -67,7 +70,7 @@ void DeliverToWindow(const PageInput& input)
 Window::Window(const TForm& form, FormEvents& events)
     : events_(events)
 {
-    web_create_window(Handle(), ToPageText(form.Caption).c_str(), form.Width, form.Height,
+    web_create_window(Handle(), form.Caption.ToUtf16(u"\n").c_str(), form.Width, form.Height,
         CssFont(form.Font).c_str(), CssColor(form.Color).c_str());
 }
 
@@ -83,9 +86,7 @@ int Window::Handle() const
 
 void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)
 {
-    // A panel that shows nothing but its caption heads the window.
-    const bool heading = panel.Controls().empty() && !panel.Caption.IsEmpty();
-    Add(heading ? "heading" : "panel", panel, nullptr, placement);
+    Add(placement.heading ? "heading" : "panel", panel, nullptr, placement);
 }
 
 void Window::AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement)
@@ -118,10 +119,12 @@ void Window::Add(const char* kind, const TControl& control, TButton* button,
     const auto parent = indices_.find(&placement.parent);
     const bool filled = std::string_view(kind) != "label" && !button;
     const bool wordWrap = button && button->WordWrap;
+    // The page underlines the mnemonic where the core found it.
+    const CaptionParts caption = ParseCaption(control.Caption.ToUtf16(u"\n"));
     web_create_control(Handle(), parent == indices_.end() ? -1 : parent->second, kind,
-        ToPageText(control.Name).c_str(), ToPageText(control.Caption).c_str(), control.Left,
-        control.Top, control.Width, control.Height,
-        placement.ownFont ? CssFont(placement.font).c_str() : "",
+        control.Name.ToUtf16(u"\n").c_str(), caption.text.c_str(),
+        caption.mnemonicAt ? static_cast<int>(*caption.mnemonicAt) : -1, control.Left, control.Top,
+        control.Width, control.Height, placement.ownFont ? CssFont(placement.font).c_str() : "",
         placement.ownFont ? CssColor(placement.font.Color).c_str() : "",
         filled ? CssColor(control.Color).c_str() : "", wordWrap, placement.sizeToText, glyph);
     indices_[&control] = index;

@@ -12,7 +12,7 @@ var WebToolkit = (function () {
     let taskBar = null;        // holds the minimised windows
     let scale = 1;             // of the desktop and the boxes, where the view is small
     let nextId = 0;
-    let iconXpm = [];          // the application icon the program gave, drawn when needed
+    let appIcon = null;        // the application icon's pixels the program gave, drawn when needed
     let drawnIcon = null;
     // Every listener this instance puts on the page outside its own elements, so that an ended
     // instance takes them all away again and nothing keeps it alive.
@@ -42,36 +42,19 @@ var WebToolkit = (function () {
         waiting = null;
     }
 
-    function setIcon(xpm) {
-        iconXpm = xpm;
+    function setIcon(width, height, rgba) {
+        appIcon = { width, height, rgba };
     }
 
-    // The application icon, given as the lines of an XPM picture, drawn into a data URL.
-    function drawIcon(xpm) {
-        if (!xpm.length)
+    // The application icon, given as the program decoded it, drawn into a data URL.
+    function drawIcon() {
+        if (!appIcon || !(appIcon.width > 0 && appIcon.height > 0))
             return null;
-        const [width, height, count, perPixel] = xpm[0].trim().split(/\s+/).map(Number);
-        if (!(width > 0 && height > 0 && perPixel > 0))
-            return null;
-        const colours = new Map();
-        for (const line of xpm.slice(1, 1 + count)) {
-            const words = line.slice(perPixel).trim().split(/\s+/);
-            const value = words[words.indexOf("c") + 1] ?? "None";
-            colours.set(line.slice(0, perPixel), value.toLowerCase() === "none" ? null : value);
-        }
         const canvas = document.createElement("canvas");
-        canvas.width = width;
-        canvas.height = height;
-        const context = canvas.getContext("2d");
-        xpm.slice(1 + count, 1 + count + height).forEach((row, y) => {
-            for (let x = 0; x < width; ++x) {
-                const colour = colours.get(row.substr(x * perPixel, perPixel));
-                if (colour) {
-                    context.fillStyle = colour;
-                    context.fillRect(x, y, 1, 1);
-                }
-            }
-        });
+        canvas.width = appIcon.width;
+        canvas.height = appIcon.height;
+        canvas.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(appIcon.rgba),
+            appIcon.width, appIcon.height), 0, 0);
         return canvas.toDataURL("image/png");
     }
 
@@ -82,7 +65,7 @@ var WebToolkit = (function () {
     function iconImage(shown) {
         const image = shown || make("img", "icon");
         image.alt = "";
-        const drawn = () => drawnIcon ?? (drawnIcon = drawIcon(iconXpm));
+        const drawn = () => drawnIcon ?? (drawnIcon = drawIcon());
         if (shown && image.complete && !image.naturalWidth && drawn())
             image.src = drawn();
         image.addEventListener("error", () => {
@@ -98,27 +81,15 @@ var WebToolkit = (function () {
         return image;
     }
 
-    const svg = (paths, size) =>
-        '<svg class="glyph" aria-hidden="true" width="' + size + '" height="' + size +
-        '" viewBox="0 0 32 32">' + paths + "</svg>";
-    const glyphs = {
-        help: svg('<circle cx="16" cy="16" r="14" fill="#2a5db0" stroke="#173a75" stroke-width="2"/>' +
-            '<path d="M11.5 12.5a4.5 4.5 0 1 1 6.5 4c-1.3.7-2 1.5-2 3v1" fill="none" stroke="#fff" stroke-width="3" stroke-linecap="round"/>' +
-            '<circle cx="16" cy="25" r="2" fill="#fff"/>', 16),
-        close: svg('<rect x="4" y="3" width="18" height="26" fill="#8a5a2b" stroke="#4d3217" stroke-width="2"/>' +
-            '<circle cx="17.5" cy="16" r="1.6" fill="#f0d060"/>' +
-            '<path d="M22 16h7m-3-3l3 3-3 3" fill="none" stroke="#b00000" stroke-width="2.5"/>', 16),
-        information: svg('<circle cx="16" cy="16" r="15" fill="#1d6fd6" stroke="#0d4a99" stroke-width="1.5"/>' +
-            '<circle cx="16" cy="8.5" r="2.4" fill="#fff"/><rect x="13.8" y="13" width="4.4" height="12.5" rx="1" fill="#fff"/>', 32),
-        warning: svg('<path d="M16 2L31 29H1z" fill="#f7c600" stroke="#8a6d00" stroke-width="1.5" stroke-linejoin="round"/>' +
-            '<rect x="14.5" y="10" width="3" height="11" fill="#000"/><circle cx="16" cy="25" r="1.8"/>', 32),
-        error: svg('<circle cx="16" cy="16" r="15" fill="#d32f2f" stroke="#8e1b1b" stroke-width="1.5"/>' +
-            '<path d="M10 10l12 12M22 10L10 22" stroke="#fff" stroke-width="3.5" stroke-linecap="round"/>', 32),
-        question: svg('<circle cx="16" cy="16" r="15" fill="#1d6fd6" stroke="#0d4a99" stroke-width="1.5"/>' +
-            '<path d="M11.5 12a4.5 4.5 0 1 1 6.5 4c-1.3.7-2 1.5-2 3v1" fill="none" stroke="#fff" stroke-width="3" stroke-linecap="round"/>' +
-            '<circle cx="16" cy="24.5" r="2" fill="#fff"/>', 32),
-    };
-    const iconNames = { information: "Information", warning: "Warnung", error: "Fehler", question: "Frage" };
+    // A picture the build drew for the page (PagePictures, from the pictures' data files) put
+    // at the end of `parent`, hidden from assistive technology.
+    function addPicture(parent, name) {
+        parent.insertAdjacentHTML("beforeend", PagePictures[name]);
+        const picture = parent.lastElementChild;
+        picture.setAttribute("class", "glyph");
+        picture.setAttribute("aria-hidden", "true");
+        return picture;
+    }
 
     function make(tag, className, id) {
         const element = document.createElement(tag);
@@ -144,24 +115,23 @@ var WebToolkit = (function () {
         return { bar, title, close };
     }
 
-    // A caption's "&" marks the next letter as the mnemonic; "&&" is a plain "&".
-    function setCaption(element, caption) {
-        let mnemonic = null;
-        for (let i = 0; i < caption.length; ++i) {
-            if (caption[i] === "&" && i + 1 < caption.length) {
-                ++i;
-                if (caption[i] !== "&" && mnemonic === null) {
-                    mnemonic = caption[i];
-                    const u = document.createElement("u");
-                    u.className = "mnemonic";
-                    u.textContent = caption[i];
-                    element.appendChild(u);
-                    continue;
-                }
-            }
-            element.appendChild(document.createTextNode(caption[i]));
+    // A caption as the program parsed it: the text shown, and where its mnemonic stands in it
+    // (-1 for none), which is underlined. Returns the mnemonic, or null.
+    function setCaption(element, text, mnemonicAt) {
+        if (!(mnemonicAt >= 0 && mnemonicAt < text.length)) {
+            if (text)
+                element.append(text);
+            return null;
         }
-        element.normalize();
+        const mnemonic = text[mnemonicAt];
+        const u = document.createElement("u");
+        u.className = "mnemonic";
+        u.textContent = mnemonic;
+        if (mnemonicAt > 0)
+            element.append(text.slice(0, mnemonicAt));
+        element.append(u);
+        if (mnemonicAt + 1 < text.length)
+            element.append(text.slice(mnemonicAt + 1));
         return mnemonic;
     }
 
@@ -516,9 +486,9 @@ var WebToolkit = (function () {
             element.type = "button";
             element.tabIndex = -1;
             if (options.glyph)
-                element.insertAdjacentHTML("beforeend", glyphs[options.glyph]);
+                addPicture(element, options.glyph);
             const text = document.createElement("span");
-            const mnemonic = setCaption(text, caption);
+            const mnemonic = setCaption(text, caption, options.mnemonic);
             text.setAttribute("elementtiming", "window");
             element.appendChild(text);
             if (options.wordWrap)
@@ -531,7 +501,7 @@ var WebToolkit = (function () {
             element.setAttribute("aria-labelledby", id + "-legend");
             const frame = make("div", "frame");
             const legend = make("span", "legend", id + "-legend");
-            setCaption(legend, caption);
+            setCaption(legend, caption, options.mnemonic);
             legend.setAttribute("elementtiming", "window");
             element.append(frame, legend);
         } else if (kind === "panel" || kind === "heading") {
@@ -541,12 +511,12 @@ var WebToolkit = (function () {
                 element.setAttribute("role", "heading");
                 element.setAttribute("aria-level", "1");
             }
-            setCaption(element, caption);
+            setCaption(element, caption, options.mnemonic);
             element.setAttribute("elementtiming", "window");
         } else {
             element = document.createElement("span");
             element.classList.add("label");
-            setCaption(element, caption);
+            setCaption(element, caption, options.mnemonic);
             element.setAttribute("elementtiming", "window");
         }
         element.classList.add("control", kind);
@@ -766,10 +736,13 @@ var WebToolkit = (function () {
 
     // Opens a modal box and returns its number; the index of the button chosen comes as an input
     // { box, answer }. Enter presses the focused button, else the default one; Escape and the
-    // close box choose `escape`.
-    function openBox(caption, text, icon, buttons, defaultIndex, escapeIndex, copyText) {
+    // close box choose `escapeIndex`, or nothing where it is -1.
+    function openBox(caption, text, icon, iconName, buttons, mnemonics, defaultIndex, escapeIndex,
+        copyText, textShare) {
         const dialog = document.createElement("dialog");
         dialog.className = "box";
+        // The text wraps within this share of the view's width (the page's style sheet).
+        dialog.style.setProperty("--box-text-share", String(textShare));
         const number = ++nextId;
         const id = "box" + number;
         dialog.setAttribute("aria-labelledby", id + "-caption");
@@ -778,22 +751,21 @@ var WebToolkit = (function () {
         moveByTitleBar(dialog, bar);
         const body = document.createElement("div");
         body.className = "body";
-        if (icon && glyphs[icon]) {
-            body.insertAdjacentHTML("beforeend", glyphs[icon]);
-            const glyph = body.lastChild;
+        if (icon) {
+            const glyph = addPicture(body, icon);
             glyph.setAttribute("role", "img");
             glyph.removeAttribute("aria-hidden");
-            glyph.setAttribute("aria-label", iconNames[icon]);
+            glyph.setAttribute("aria-label", iconName);
         }
         const paragraph = make("p", "text", id + "-text");
         paragraph.textContent = text;
         body.appendChild(paragraph);
         const row = document.createElement("div");
         row.className = "buttons";
-        const pushButtons = buttons.map(caption => {
+        const pushButtons = buttons.map((caption, index) => {
             const button = document.createElement("button");
             button.type = "button";
-            setCaption(button, caption);
+            setCaption(button, caption, mnemonics[index]);
             row.appendChild(button);
             return button;
         });
@@ -835,10 +807,15 @@ var WebToolkit = (function () {
         boxes.push(box);
         pushButtons.forEach((button, index) =>
             button.addEventListener("click", () => answer(index)));
-        close.addEventListener("click", () => answer(escapeIndex));
+        // Where the box has no answer for Escape, neither Escape nor the close box ends it.
+        const escape = () => {
+            if (escapeIndex >= 0)
+                answer(escapeIndex);
+        };
+        close.addEventListener("click", escape);
         dialog.addEventListener("cancel", event => {
             event.preventDefault();
-            answer(escapeIndex);
+            escape();
         });
         // A click beside the box, on the window behind it, on the box's own text or on its
         // close box would move the focus away from its buttons.

@@ -1,6 +1,7 @@
 // The application's modal boxes, drawn by MessageBoxW: centred on the screen, the active form
 // disabled while one is open, Ctrl+C copying caption, text and buttons.
 #include "core/BoxDescription.h"
+#include "core/MessagePresenter.h"
 #include "win32/Win32Window.h"
 
 #include <algorithm>
@@ -268,7 +269,7 @@ LRESULT CALLBACK LayOutBox(int code, WPARAM wParam, LPARAM lParam) noexcept
 }
 
 // Shows a box owned by the active form, if one of the program's forms is active.
-TModalResult Show(const BoxDescription& box)
+TModalResult ShowBox(const BoxDescription& box)
 {
     HWND active = GetActiveWindow();
     HWND owner = active && IsForm(active) ? active : nullptr;
@@ -280,21 +281,7 @@ TModalResult Show(const BoxDescription& box)
 
 class Win32Presenter final : public MessagePresenter {
 public:
-    void ShowMessage(const Text& caption, const Text& text) override
-    {
-        Show(DescribeMessage(caption, text));
-    }
-
-    TModalResult MessageDlg(
-        const Text& caption, const Text& text, TMsgDlgType type, TMsgDlgButtons buttons) override
-    {
-        return Show(DescribeDialog(caption, text, type, buttons));
-    }
-
-    void ShowError(const Text& caption, const Text& message) override
-    {
-        Show(DescribeError(caption, message));
-    }
+    TModalResult Show(const BoxDescription& box) override { return ShowBox(box); }
 };
 
 } // namespace

@@ -30,30 +30,15 @@ public:
     int open = 0;
     int mostOpen = 0;
 
-    void ShowMessage(const comp::Text& caption, const comp::Text& text) override
-    {
-        Show(caption, text);
-    }
-    comp::TModalResult MessageDlg(const comp::Text& caption, const comp::Text& text,
-        comp::TMsgDlgType /*type*/, comp::TMsgDlgButtons /*buttons*/) override
-    {
-        Show(caption, text);
-        return comp::TModalResult::mrOk;
-    }
-    void ShowError(const comp::Text& caption, const comp::Text& message) override
-    {
-        Show(caption, message);
-    }
-
-private:
-    void Show(const comp::Text& caption, const comp::Text& text)
+    comp::TModalResult Show(const comp::BoxDescription& box) override
     {
         ++open;
         mostOpen = std::max(mostOpen, open);
-        seen.push_back({ Utf8Lines(caption), Utf8Lines(text) });
+        seen.push_back({ Utf8Lines(box.caption), Utf8Lines(box.text) });
         if (whileOpen)
             whileOpen();
         --open;
+        return box.buttons.front().result;
     }
 };
 

@@ -113,6 +113,20 @@ class NoDisplayTest(harness.DisplayTestCase):
                 self.assertTrue(stderr.endswith("\n") and lines[0].strip(), repr(stderr))
                 self.assertEqual(os.listdir(folder), [], "files left behind (a core dump?)")
 
+    def test_the_line_names_the_program_and_says_why(self):
+        """The same words on Linux and on Windows, after the program's file name."""
+        with tempfile.TemporaryDirectory() as folder:
+            env = harness.program_environment(None)
+            env["XDG_RUNTIME_DIR"] = folder
+            os.chmod(folder, 0o700)
+            result = subprocess.run([*self.options.launcher, self.options.exe], env=env,
+                                    cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+                                    timeout=30)
+        stderr = result.stderr.decode(errors="replace")
+        self.assertEqual(result.returncode, 1, "exit code; stderr: " + stderr)
+        name = os.path.basename(self.options.exe)
+        self.assertEqual(stderr.replace("\r\n", "\n"), f"{name}: {harness.facts.NO_DISPLAY}\n")
+
 
 if __name__ == "__main__":
     harness.main()

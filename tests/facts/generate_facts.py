@@ -158,6 +158,8 @@ inline constexpr const char* kInformationCaption = %s;
 
 // A message box's caption: the application's title.
 inline constexpr const char* kBoxCaption = %s;
+// What the program writes on stderr after its name and ": " where it finds no display.
+inline constexpr const char* kNoDisplay = %s;
 
 // What a click on a button shows: boxes of ShowMessage captioned with the application's title,
 // one after another, or the information dialog.
@@ -171,7 +173,8 @@ inline const std::vector<Demonstration> kDemonstrations = {""" % (
         ", ".join(literal(name) for name in CLASSES),
         ", ".join(literal(name) for name in facts["tabSequence"]),
         ", ".join(f"{{ '{a['letter']}', {literal(a['button'])} }}" for a in facts["accelerators"]),
-        literal(facts["information"]["caption"]), literal(facts["boxCaption"])))
+        literal(facts["information"]["caption"]), literal(facts["boxCaption"]),
+        literal(facts["noDisplay"])))
     for d in facts["demonstrations"]:
         messages = ", ".join(literal(text) for text in d.get("messages", []))
         information = ", true" if d.get("information") else ""

@@ -42,18 +42,11 @@ public:
     }
     std::unique_ptr<comp::MessagePresenter> Release() { return std::move(real_); }
 
-    void ShowMessage(const comp::Text&, const comp::Text&) override
+    comp::TModalResult Show(const comp::BoxDescription& box) override
     {
-        throw std::runtime_error("Die Meldung ließ sich nicht zeigen");
-    }
-    comp::TModalResult MessageDlg(const comp::Text& caption, const comp::Text& text,
-        comp::TMsgDlgType type, comp::TMsgDlgButtons buttons) override
-    {
-        return real_->MessageDlg(caption, text, type, buttons);
-    }
-    void ShowError(const comp::Text& caption, const comp::Text& message) override
-    {
-        real_->ShowError(caption, message);
+        if (box == comp::DescribeMessage(box.caption, box.text))
+            throw std::runtime_error("Die Meldung ließ sich nicht zeigen");
+        return real_->Show(box);
     }
 
 private:

@@ -22,6 +22,8 @@ MAIN_CAPTION = _WINDOW["caption"]
 # "Demoprogramm" for Demoprogramm and Demoprogramm.exe alike.
 BOX_CAPTION = _FACTS["boxCaption"]
 INFORMATION_CAPTION = _FACTS["information"]["caption"]
+# What the program writes on stderr after its file name and ": " where it finds no display.
+NO_DISPLAY = _FACTS["noDisplay"]
 
 # The window's outer size, frame included.
 OUTER_SIZE = (_WINDOW["width"], _WINDOW["height"])

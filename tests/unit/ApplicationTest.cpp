@@ -2,6 +2,7 @@
 // turns an exception that leaves a handler into an error box.
 #include "core/Application.h"
 #include "TestSupport.h"
+#include "WindowFacts.h"
 #include "core/Dialogs.h"
 #include "core/Title.h"
 
@@ -18,6 +19,8 @@
 namespace {
 
 using unittest::Box;
+using unittest::DialogBox;
+using unittest::ErrorBox;
 using unittest::MessageBox;
 
 class ApplicationObject : public unittest::WithApplication { };
@@ -92,15 +95,14 @@ TEST_F(ApplicationObject, DispatchShowsAnExceptionFromAHandlerInOneErrorBox)
 {
     app.Dispatch([] { throw std::runtime_error("Division durch Null in „Rechnen“"); });
     EXPECT_EQ(presenter->Boxes,
-        (std::vector<Box> {
-            { Box::Kind::Error, kTitle, "Division durch Null in „Rechnen“", {}, {} } }));
+        (std::vector<Box> { ErrorBox(kTitle, "Division durch Null in „Rechnen“") }));
 }
 
 TEST_F(ApplicationObject, DispatchShowsAnErrorBoxForAnExceptionOfAnyType)
 {
     app.Dispatch([] { throw 42; });
     ASSERT_EQ(presenter->Boxes.size(), 1u);
-    EXPECT_EQ(presenter->Boxes.front().kind, Box::Kind::Error);
+    EXPECT_EQ(presenter->Boxes.front(), ErrorBox(kTitle, presenter->Boxes.front().text));
     EXPECT_EQ(presenter->Boxes.front().caption, kTitle);
     EXPECT_FALSE(presenter->Boxes.front().text.empty());
 }
@@ -140,8 +142,7 @@ TEST_P(MessageDialog, IsCaptionedByItsTypeAndReturnsTheButtonChosen)
     const comp::TMsgDlgButtons buttons { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo };
     EXPECT_EQ(comp::MessageDlg("Frage?", GetParam().type, buttons, 0), comp::TModalResult::mrNo);
     EXPECT_EQ(presenter->Boxes,
-        (std::vector<Box> {
-            { Box::Kind::Dialog, GetParam().caption, "Frage?", GetParam().type, buttons } }));
+        (std::vector<Box> { DialogBox(GetParam().caption, "Frage?", GetParam().type, buttons) }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, MessageDialog,
@@ -171,8 +172,7 @@ TEST(RunProgram, WithoutADisplayWritesTheOneLineEverySystemWritesAndGivesOne)
     const auto [code, written] = RunAndCaptureStderr(
         []() -> std::unique_ptr<comp::Toolkit> { throw comp::NoDisplayError(); });
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(written,
-        "Demoprogramm: Keine grafische Anzeige erreichbar, das Programm kann nicht starten.\n");
+    EXPECT_EQ(written, std::string("Demoprogramm: ") + facts::kNoDisplay + "\n");
     EXPECT_EQ(written, comp::ErrorLine("Demoprogramm", comp::NoDisplayError().what()))
         << "the line the Linux program writes itself";
 }

@@ -120,4 +120,15 @@ TEST(Box, CopiesCaptionTextWithItsLineBreaksAndButtonsAsTheyShow)
         rule + u"Bestätigen\n" + rule + u"eins\nzwei\n" + rule + u"Ja   Nein\n" + rule);
 }
 
+// The text wraps within half the screen's width, in whole pixels.
+TEST(Box, TextWrapsWithinHalfTheScreen)
+{
+    const struct {
+        int screen;
+        int text;
+    } cases[] = { { 1920, 960 }, { 1366, 683 }, { 1001, 500 }, { 640, 320 }, { 0, 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(comp::BoxTextMaxWidth(c.screen), c.text) << c.screen;
+}
+
 } // namespace

@@ -44,6 +44,23 @@ INSTANTIATE_TEST_SUITE_P(Caption, Captions,
         // A mark with nothing after it is dropped.
         CaptionCase { u"Ende&", u"Ende", std::nullopt }, CaptionCase { u"", u"", std::nullopt }));
 
+// A toolkit that underlines the mnemonic itself finds it in the shown text, after any "&&".
+TEST(Caption, TellsWhereTheMnemonicStandsInTheShownText)
+{
+    const struct {
+        std::u16string marked;
+        std::optional<std::size_t> at;
+    } cases[] = { { u"&Information", 0 }, { u"Ne&in", 2 }, { u"A&&&B", 2 }, { u"&&Ja &Nein", 4 },
+        { u"Ein && Aus", std::nullopt }, { u"Ende&", std::nullopt } };
+    for (const auto& c : cases) {
+        const comp::CaptionParts parts = comp::ParseCaption(c.marked);
+        EXPECT_EQ(parts.mnemonicAt, c.at) << std::string(c.marked.begin(), c.marked.end());
+        if (parts.mnemonicAt) {
+            EXPECT_EQ(parts.text.at(*parts.mnemonicAt), parts.mnemonic);
+        }
+    }
+}
+
 TEST(BoxText, ButtonsAreCopiedAsTheyShow)
 {
     const std::u16string copied = comp::BoxClipboardText(

@@ -1,9 +1,11 @@
 // What the core settles for each control before a toolkit makes it, seen through the headless
 // toolkit: one native control per component, of its class, in its parent, with the font it
 // shows, the label's size-to-text rule and its place in the tab sequence.
+#include "core/FormBuilder.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "WindowFacts.h"
+#include "core/Loader.h"
 #include "headless/HeadlessToolkit.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,61 @@ TEST_F(NativeControls, TabMovesThroughTheSequenceOfTheWindow)
         sequence.push_back(control->Name.ToUtf8());
     EXPECT_EQ(sequence,
         std::vector<std::string>(std::begin(facts::kTabSequence), std::end(facts::kTabSequence)));
+}
+
+TEST_F(NativeControls, TheWindowsOnlyHeadingIsItsPanel)
+{
+    for (const comp::headless::Control& native : WindowOf(*form).Controls()) {
+        SCOPED_TRACE(native.component->Name.ToUtf8());
+        EXPECT_EQ(native.heading, native.kind == Kind::Panel);
+    }
+}
+
+// A form with a panel of each sort: one that shows only its caption, one that holds a control,
+// one without a caption.
+class TPanelsForm : public comp::TForm {
+public:
+    TPanelsForm() { comp::LoadForm(*this, kDescription, "PANELSFORM", Bindings); }
+
+    comp::TPanel* Titled = nullptr;
+    comp::TPanel* Holding = nullptr;
+    comp::TPanel* Blank = nullptr;
+    comp::TButton* Btn = nullptr;
+
+    static const comp::FormBindings<TPanelsForm> Bindings;
+    static constexpr const char* kDescription = R"(TPanelsForm PanelsForm {
+    TPanel Titled {
+        Caption = "Kapitel"
+    }
+    TPanel Holding {
+        Caption = "Kapitel"
+        TButton Btn {
+        }
+    }
+    TPanel Blank {
+    }
+}
+)";
+};
+
+const comp::FormBindings<TPanelsForm> TPanelsForm::Bindings {
+    .ClassName = "TPanelsForm",
+    .Members = {
+        comp::Member<&TPanelsForm::Titled>("Titled"),
+        comp::Member<&TPanelsForm::Holding>("Holding"),
+        comp::Member<&TPanelsForm::Blank>("Blank"),
+        comp::Member<&TPanelsForm::Btn>("Btn"),
+    },
+    .Handlers = {},
+};
+
+TEST(Heading, IsAPanelThatShowsOnlyItsCaption)
+{
+    const TPanelsForm panels;
+    EXPECT_TRUE(comp::IsHeading(*panels.Titled));
+    EXPECT_FALSE(comp::IsHeading(*panels.Holding));
+    EXPECT_FALSE(comp::IsHeading(*panels.Blank));
+    EXPECT_FALSE(comp::IsHeading(*panels.Btn));
 }
 
 TEST_F(NativeControls, TheWindowIsShownOnlyWhenTheApplicationRuns)

@@ -16,6 +16,7 @@
 namespace {
 
 using unittest::Box;
+using unittest::DialogBox;
 using unittest::MessageBox;
 
 class Handlers : public unittest::WithApplication { };
@@ -73,10 +74,10 @@ TEST_F(Handlers, InformationButtonShowsOneInformationDialogWithOk)
 
     ASSERT_EQ(presenter->Boxes.size(), 1u);
     const Box& box = presenter->Boxes.front();
-    EXPECT_EQ(box.kind, Box::Kind::Dialog);
     EXPECT_EQ(box.caption, facts::kInformationCaption);
-    EXPECT_EQ(box.type, comp::TMsgDlgType::mtInformation);
-    EXPECT_EQ(box.buttons, comp::TMsgDlgButtons { comp::TMsgDlgBtn::mbOK });
+    EXPECT_EQ(box,
+        DialogBox(box.caption, box.text, comp::TMsgDlgType::mtInformation,
+            comp::TMsgDlgButtons { comp::TMsgDlgBtn::mbOK }));
     EXPECT_EQ(box.text, InformationText().ToUtf8());
     EXPECT_FALSE(app.Terminated());
 }

@@ -15,6 +15,7 @@
 namespace {
 
 using unittest::Box;
+using unittest::ErrorBox;
 
 class OneHandlerAtATime : public unittest::WithApplication,
                           public ::testing::WithParamInterface<facts::Demonstration> {
@@ -88,7 +89,8 @@ TEST_F(WhileAnErrorBoxIsOpen, NothingStartsOrClosesEither)
     TryEverythingWhileABoxIsOpen();
     app.Dispatch([] { throw std::runtime_error("kaputt"); });
     ASSERT_EQ(presenter->Boxes.size(), 1u);
-    EXPECT_EQ(presenter->Boxes.front().kind, Box::Kind::Error);
+    EXPECT_EQ(presenter->Boxes.front(),
+        ErrorBox(presenter->Boxes.front().caption, presenter->Boxes.front().text));
     EXPECT_EQ(gotThrough, std::vector<std::string> {});
     EXPECT_FALSE(app.Terminated());
 }

@@ -19,63 +19,64 @@
 
 namespace unittest {
 
-// One box the program asked for, with its texts in UTF-8.
+// One box the program showed: its caption and text in UTF-8, and all it showed as the toolkit
+// was asked to draw it.
 struct Box {
-    enum class Kind { Message, Dialog, Error };
-    Kind kind = Kind::Message;
     std::string caption;
     std::string text;
-    // Only for Kind::Dialog.
-    comp::TMsgDlgType type = comp::TMsgDlgType::mtCustom;
-    comp::TMsgDlgButtons buttons;
+    comp::BoxDescription shown;
 
     friend bool operator==(const Box&, const Box&) = default;
 };
 
-inline Box MessageBox(std::string caption, std::string text)
+inline Box Shown(comp::BoxDescription description)
 {
-    return { Box::Kind::Message, std::move(caption), std::move(text), {}, {} };
+    return { description.caption.ToUtf8(), description.text.ToUtf8(), std::move(description) };
+}
+
+// The box of ShowMessage.
+inline Box MessageBox(const std::string& caption, const std::string& text)
+{
+    return Shown(comp::DescribeMessage(comp::Text::FromUtf8(caption), comp::Text::FromUtf8(text)));
+}
+
+// The box of MessageDlg.
+inline Box DialogBox(const std::string& caption, const std::string& text, comp::TMsgDlgType type,
+    comp::TMsgDlgButtons buttons)
+{
+    return Shown(comp::DescribeDialog(
+        comp::Text::FromUtf8(caption), comp::Text::FromUtf8(text), type, buttons));
+}
+
+// The box of an error that left a handler.
+inline Box ErrorBox(const std::string& caption, const std::string& text)
+{
+    return Shown(comp::DescribeError(comp::Text::FromUtf8(caption), comp::Text::FromUtf8(text)));
 }
 
 inline void PrintTo(const Box& box, std::ostream* out)
 {
-    static constexpr const char* kinds[] = { "ShowMessage", "MessageDlg", "ShowError" };
-    *out << kinds[static_cast<int>(box.kind)] << "(\"" << box.caption << "\", \"" << box.text
-         << "\"";
-    if (box.kind == Box::Kind::Dialog)
-        *out << ", type " << static_cast<int>(box.type);
+    *out << "(\"" << box.caption << "\", \"" << box.text << "\", icon "
+         << static_cast<int>(box.shown.icon) << ", buttons";
+    for (const comp::BoxButton& button : box.shown.buttons)
+        *out << " " << button.caption.ToUtf8();
     *out << ")";
 }
 
 // Records every box; `OnBox` runs after a box has been recorded and may throw, as a failing
-// toolkit would.
+// toolkit would. A box is answered with `Answer`.
 class RecordingPresenter final : public comp::MessagePresenter {
 public:
     std::vector<Box> Boxes;
     std::function<void(const Box&)> OnBox;
     comp::TModalResult Answer = comp::TModalResult::mrOk;
 
-    void ShowMessage(const comp::Text& caption, const comp::Text& text) override
+    comp::TModalResult Show(const comp::BoxDescription& box) override
     {
-        Record({ Box::Kind::Message, caption.ToUtf8(), text.ToUtf8(), {}, {} });
-    }
-    comp::TModalResult MessageDlg(const comp::Text& caption, const comp::Text& text,
-        comp::TMsgDlgType type, comp::TMsgDlgButtons buttons) override
-    {
-        Record({ Box::Kind::Dialog, caption.ToUtf8(), text.ToUtf8(), type, buttons });
-        return Answer;
-    }
-    void ShowError(const comp::Text& caption, const comp::Text& message) override
-    {
-        Record({ Box::Kind::Error, caption.ToUtf8(), message.ToUtf8(), {}, {} });
-    }
-
-private:
-    void Record(Box box)
-    {
-        Boxes.push_back(std::move(box));
+        Boxes.push_back(Shown(box));
         if (OnBox)
             OnBox(Boxes.back());
+        return Answer;
     }
 };
 

@@ -80,3 +80,20 @@ for (const key of ["Enter", "Space"]) {
         assert.equal(await nextBox(state.page), null);
     });
 }
+
+// A question without Cancel wants an answer: Escape and the close box leave it open.
+test("a question of Yes and No is answered by neither Escape nor its close box", async t => {
+    const server = await serve(faultSite);
+    t.after(() => server.close());
+    await start({ ...state, server }, "Fehlerprogramm.html");
+    await element(state.page, "BtnJaNein").click();
+    const asked = await readBox(state.page);
+    assert.deepEqual([asked.text, asked.buttons], ["Ja oder nein?", ["Ja", "Nein"]]);
+    await state.page.keyboard.press("Escape");
+    await box(state.page).locator(".closebox").click();
+    assert.deepEqual(await readBox(state.page), asked);
+    await box(state.page).locator(".buttons button", { hasText: "Nein" }).click();
+    assert.equal((await nextBox(state.page)).text, "Nein");
+    await state.page.keyboard.press("Enter");
+    assert.equal(await nextBox(state.page), null);
+});

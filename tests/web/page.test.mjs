@@ -15,7 +15,12 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 
 // The program's icon as the sources draw it: the XPM picture app/MAINICON.xpm, as RGBA.
 async function mainIcon() {
-    const source = await readFile(path.join(here, "../../app/MAINICON.xpm"), "utf8");
+    return xpmPixels("app/MAINICON.xpm");
+}
+
+// An XPM picture of the sources (a path from the top of the tree), as RGBA.
+async function xpmPixels(file) {
+    const source = await readFile(path.join(here, "../..", file), "utf8");
     const lines = [...source.match(/\[\]\s*=\s*\{([\s\S]*?)\};/)[1].matchAll(/"((?:[^"\\]|\\.)*)"/g)]
         .map(m => m[1]);
     const [width, height, count, perPixel] = lines[0].split(/\s+/).map(Number);
@@ -60,6 +65,18 @@ test("the page is German, names the program, and its favicon and title-bar icon 
     assert.deepEqual(await pixelsOf(state.page, favicon), icon);
     const titleBarIcon = await state.page.locator("section.window .titlebar img").evaluate(i => i.src);
     assert.deepEqual(await pixelsOf(state.page, titleBarIcon), icon);
+});
+
+// The glyphs are the core's pictures, as on the desktop: the information button shows the help
+// glyph, the close button the close glyph.
+test("the bit buttons show the core's glyphs, pixel for pixel", async () => {
+    await start(state);
+    const glyphs = [[facts.information.button, "help"], [facts.closeButton, "close"]];
+    for (const [button, glyph] of glyphs) {
+        const markup = await element(state.page, button).locator("svg").evaluate(svg => svg.outerHTML);
+        assert.deepEqual(await pixelsOf(state.page, "data:image/svg+xml," + encodeURIComponent(markup)),
+            await xpmPixels(`components/core/glyphs/${glyph}.xpm`), button);
+    }
 });
 
 test("the page asks only its own folder for files, all of them relative", async () => {

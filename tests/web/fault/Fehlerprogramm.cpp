@@ -1,7 +1,7 @@
 // A program whose one handler fails: the browser tests check that the error box shows what
 // failed, captioned with the program's title, and that the page goes on working after it. Its
 // third button asks a question with three answers and shows the one chosen, for the keyboard
-// in a box with more than one button.
+// in a box with more than one button; its fourth asks one without Cancel.
 #include "core/Application.h"
 #include "core/Dialogs.h"
 #include "core/Loader.h"
@@ -47,6 +47,15 @@ TFehlerForm FehlerForm {
         TabOrder = 2
         OnClick = BtnFrageClick
     }
+    TButton BtnJaNein {
+        Left = 160
+        Top = 64
+        Width = 120
+        Height = 33
+        Caption = "Ja oder Nein"
+        TabOrder = 3
+        OnClick = BtnJaNeinClick
+    }
 }
 )";
 
@@ -57,6 +66,7 @@ public:
     comp::TButton* BtnFehler = nullptr;
     comp::TButton* BtnWeiter = nullptr;
     comp::TButton* BtnFrage = nullptr;
+    comp::TButton* BtnJaNein = nullptr;
 
     // Shows one box and then fails, as a platform operation inside a handler could.
     void BtnFehlerClick(comp::TObject* /*Sender*/)
@@ -68,8 +78,17 @@ public:
     void BtnFrageClick(comp::TObject* /*Sender*/)
     {
         using enum comp::TMsgDlgBtn;
-        const comp::TModalResult answer = comp::MessageDlg(
-            "Weiter?", comp::TMsgDlgType::mtConfirmation, { mbYes, mbNo, mbCancel }, 0);
+        ShowAnswer(comp::MessageDlg(
+            "Weiter?", comp::TMsgDlgType::mtConfirmation, { mbYes, mbNo, mbCancel }, 0));
+    }
+    void BtnJaNeinClick(comp::TObject* /*Sender*/)
+    {
+        using enum comp::TMsgDlgBtn;
+        ShowAnswer(comp::MessageDlg(
+            "Ja oder nein?", comp::TMsgDlgType::mtConfirmation, { mbYes, mbNo }, 0));
+    }
+    static void ShowAnswer(comp::TModalResult answer)
+    {
         if (answer == comp::TModalResult::mrYes)
             comp::ShowMessage("Ja");
         else if (answer == comp::TModalResult::mrNo)
@@ -87,11 +106,13 @@ const comp::FormBindings<TFehlerForm> TFehlerForm::Bindings {
         comp::Member<&TFehlerForm::BtnFehler>("BtnFehler"),
         comp::Member<&TFehlerForm::BtnWeiter>("BtnWeiter"),
         comp::Member<&TFehlerForm::BtnFrage>("BtnFrage"),
+        comp::Member<&TFehlerForm::BtnJaNein>("BtnJaNein"),
     },
     .Handlers = {
         { "BtnFehlerClick", &TFehlerForm::BtnFehlerClick },
         { "BtnWeiterClick", &TFehlerForm::BtnWeiterClick },
         { "BtnFrageClick", &TFehlerForm::BtnFrageClick },
+        { "BtnJaNeinClick", &TFehlerForm::BtnJaNeinClick },
     },
 };
 
