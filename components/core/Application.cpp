@@ -24,10 +24,8 @@ std::string ProgramName(const Toolkit* toolkit) noexcept
     return "Demoprogramm";
 }
 
-// What a form's window reports, weighed against the application's one rule: one handler at a
-// time, so nothing starts and nothing closes while a box is open. Once the application has been
-// told to end, a click the toolkit still had queued (typed or clicked just before the window
-// closed) starts nothing either: its handler would show boxes that the ending loop takes down.
+// What a form's window reports, weighed against one handler at a time, also once the
+// application is ending (docs/DESIGN.md, "One handler at a time").
 class ApplicationEvents final : public FormEvents {
 public:
     ApplicationEvents(TApplication& application, TForm& form)

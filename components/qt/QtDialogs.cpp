@@ -118,10 +118,8 @@ public:
         // Modality changes the window's flags as well (Qt drops the customising one), so it is
         // set before the kind of the box is taken.
         box_.setWindowModality(Qt::ApplicationModal);
-        // The box fixes its size to its text when it is shown. Fixed now already, it is of its
-        // final kind, whose frame the window manager can be asked for before the box is built
-        // (only for the first box of its kind; the later ones take the kept answer): the
-        // manager works out the answer while the box loads its icon and lays out its text.
+        // Of its final kind now, so that its frame is asked for while the box is built
+        // (docs/DESIGN.md, "Why the X frame is read from the server").
         box_.setFixedSize(box_.size());
         AskFrameEarly(box_);
         box_.setIcon(IconOf(description.icon));
@@ -129,9 +127,8 @@ public:
             iconLabel->setAccessibleName(ToQString(description.iconName));
         box_.setTextFormat(Qt::PlainText);
         box_.setText(ToQString(description.text));
-        // A dialog of the window it blocks: the window manager or compositor keeps it above
-        // that window, and minimising either minimises both (left to Qt, an X11 box would be
-        // transient for the program's hidden group leader, and minimised alone).
+        // A dialog of the window it blocks (docs/DESIGN.md, "Why a box is transient for the
+        // main window").
         if (QWidget* blocked = BlockedWindow()) {
             static_cast<void>(box_.winId()); // makes the box's native window now
             box_.windowHandle()->setTransientParent(blocked->windowHandle());
@@ -189,12 +186,8 @@ private:
     CopyableMessageBox box_;
 };
 
-// The first box of a run would pay for what Qt loads only once: the icon theme, read through to
-// find the system's information icon, and a message box's code and fonts. They are loaded when
-// the user first moves the pointer over one of the program's windows or presses a key, while the
-// hand is still on its way to a button, so that the first box opens as quickly as the later ones.
-// A window that merely opens under a resting pointer does not count. The box built for this is
-// never shown and gets no native window.
+// Loads what the first box of a run would pay for, at the user's first move over the program's
+// windows or first key (docs/DESIGN.md, "Why the first box is prepared before the click").
 class BoxPreparation final : public QObject {
 public:
     BoxPreparation() { QCoreApplication::instance()->installEventFilter(this); }

@@ -62,9 +62,7 @@ TModalResult ShowBox(const BoxDescription& box)
         buttons.c_str(), mnemonics.data(), static_cast<int>(box.defaultButton),
         box.escapeButton ? static_cast<int>(*box.escapeButton) : -1,
         box.CopyText(BoxTextStyle::LineFeed).c_str(), kBoxTextScreenShare);
-    // The box's own loop: it takes the page's input until the box is answered, and hands a
-    // window's to the window, as a desktop's nested loop does; the window's form events refuse
-    // what came while the box is open, a click still queued from before it opened too.
+    // The box's own loop, as a desktop's nested one (docs/DESIGN.md, "One handler at a time").
     PageInput input = NextInput();
     for (; input.box != number; input = NextInput())
         DeliverToWindow(input);

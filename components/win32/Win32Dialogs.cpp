@@ -145,9 +145,7 @@ private:
     HHOOK hook_;
 };
 
-// A message filter by which Ctrl+C in a box copies the box as Windows' own boxes do; Wine's
-// boxes do not, and where the system copies too, the two copies are the same. The message
-// filter sees the keys of the box's modal loop.
+// Ctrl+C in a box copies the box, also under Wine (docs/DESIGN.md, "The Win32 part").
 LRESULT CALLBACK CopyOnCtrlC(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     const auto& message = *reinterpret_cast<const MSG*>(lParam);
@@ -214,10 +212,8 @@ void WidenForCaption(HWND box)
         SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Puts the row of buttons at the bottom right, as Windows' own boxes (and the Qt part's) have
-// it, as far from the right edge as the system put it from the bottom; icon and text keep their
-// place at the left. Wine centres the row, so without this a box widened for its caption and
-// one as wide as its text would have their OK in different places.
+// The row of buttons at the bottom right, where Wine would centre it (docs/DESIGN.md, "The
+// Win32 part").
 void PlaceButtonsBottomRight(HWND box)
 {
     RECT client;
