@@ -17,26 +17,10 @@ import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { launch, serve, site } from "../../tests/web/support.mjs";
+import { median, percentile, ratio } from "./stats.mjs";
 
 const runs = Number(process.argv[2] ?? 30);
 const output = process.argv[3];
-
-const median = values => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const middle = sorted.length >> 1;
-    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1,
-    Math.ceil(p / 100 * values.length) - 1)];
-// The ratio of the medians of `a` and `b`, and its 95 % interval by the percentile bootstrap.
-function ratio(a, b) {
-    const draw = values => values.map(() => values[Math.floor(Math.random() * values.length)]);
-    const ratios = [];
-    for (let i = 0; i < 2000; ++i)
-        ratios.push(median(draw(a)) / median(draw(b)));
-    return `${(median(a) / median(b)).toFixed(2)} (${percentile(ratios, 2.5).toFixed(2)}-` +
-        `${percentile(ratios, 97.5).toFixed(2)})`;
-}
 
 async function writeFloor(browser, server, folder) {
     const page = await browser.newPage();

@@ -138,7 +138,9 @@
             program.state = "running";
             keepForOffline();
             // main runs until it waits for the first input: the window is the program's then.
+            performance.mark("demoprogramm:main");
             const running = module.ccall("main", "number", [], [], { async: true });
+            performance.mark("demoprogramm:live");
             carryOutKept();
             const exitCode = await running;
             end(exitCode === 0 ? "Das Programm wurde beendet."
