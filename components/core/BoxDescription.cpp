@@ -79,6 +79,13 @@ int BoxTextMaxWidth(int screenWidth)
     return static_cast<int>(screenWidth * kBoxTextScreenShare);
 }
 
+int BoxWidthForCaption(const TitleBarMeasures& measures)
+{
+    // Half again the caption, for a window manager's title font; the icon, three buttons and
+    // the spacing round the title, about five buttons; the two edges.
+    return measures.captionAdvance * 3 / 2 + 5 * measures.button + 2 * measures.edge;
+}
+
 BoxDescription DescribeMessage(const Text& caption, const Text& text)
 {
     return Describe(caption, text, BoxIcon::None, { TMsgDlgBtn::mbOK });

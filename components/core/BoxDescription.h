@@ -60,6 +60,19 @@ inline constexpr double kBoxTextScreenShare = 0.5;
 // The widest a box's text runs, in pixels, on a screen `screenWidth` pixels wide.
 int BoxTextMaxWidth(int screenWidth);
 
+// What a box's title bar holds beside its caption, in the toolkit's pixels.
+struct TitleBarMeasures {
+    // The caption's advance in the font the toolkit measures it in.
+    int captionAdvance = 0;
+    // One of the title bar's buttons.
+    int button = 0;
+    // One of the frame's side edges; 0 where the width asked for is the box's inside.
+    int edge = 0;
+};
+// The width a box needs for its title bar to show its caption whole (docs/DESIGN.md, "The
+// boxes").
+int BoxWidthForCaption(const TitleBarMeasures& measures);
+
 // ShowMessage's box: no icon, one "OK".
 BoxDescription DescribeMessage(const Text& caption, const Text& text);
 // The typed dialog: the type's icon and the requested buttons, one "OK" where none is requested.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -137,10 +138,14 @@ public:
         if (auto* label = box_.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             label && screen)
             label->setMaximumWidth(BoxTextMaxWidth(screen->geometry().width()));
-        // Wide enough for the caption and the frame's buttons beside it; QMessageBox fixes its
-        // own size, so the width goes in as a spacer.
+        // Wide enough inside for the caption on the window manager's title bar, whose font and
+        // buttons Qt does not know: measured in the box's font, with the style's title buttons.
+        // QMessageBox fixes its own size, so the width goes in as a spacer.
         if (auto* grid = qobject_cast<QGridLayout*>(box_.layout())) {
-            const int captionWidth = box_.fontMetrics().horizontalAdvance(box_.windowTitle()) + 96;
+            const int captionWidth = BoxWidthForCaption({
+                .captionAdvance = box_.fontMetrics().horizontalAdvance(box_.windowTitle()),
+                .button = box_.style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, &box_),
+            });
             grid->addItem(
                 new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                 grid->rowCount(), 0, 1, grid->columnCount());

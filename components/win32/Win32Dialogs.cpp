@@ -168,11 +168,7 @@ bool IsButton(HWND window)
     return lstrcmpiW(className, L"Button") == 0;
 }
 
-// The width a box needs for its caption: the caption, and beside it the title bar's icon, its
-// buttons (three at most) and the spacing round the title, about one button's width, within the
-// frame's edges. Window managers of other desktops draw
-// titles in fonts up to half again as large as Windows' caption font, so the caption gets as much
-// more room.
+// The outer width a box needs for its caption, measured in the system's caption font.
 int WidthForCaption(HWND box)
 {
     const std::wstring caption = WindowText(box);
@@ -194,7 +190,7 @@ int WidthForCaption(HWND box)
     const int button = MulDiv(GetSystemMetrics(SM_CXSIZE), dpi, systemDpi);
     const int edge = MulDiv(
         GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER), dpi, systemDpi);
-    return extent.cx * 3 / 2 + 5 * button + 2 * edge;
+    return BoxWidthForCaption({ .captionAdvance = extent.cx, .button = button, .edge = edge });
 }
 
 // Widens a box that is narrower than its caption needs, about the same centre. MessageBoxW

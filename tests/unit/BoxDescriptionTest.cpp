@@ -131,4 +131,21 @@ TEST(Box, TextWrapsWithinHalfTheScreen)
         EXPECT_EQ(comp::BoxTextMaxWidth(c.screen), c.text) << c.screen;
 }
 
+// Room for the caption half again as wide, five title buttons (the icon, three buttons, the
+// spacing) and the two edges; an odd half pixel is dropped.
+TEST(Box, WidthForCaptionLeavesRoomForALargerTitleFontAndTheTitleBar)
+{
+    const struct {
+        comp::TitleBarMeasures measures;
+        int width;
+    } cases[] = {
+        { { .captionAdvance = 150, .button = 18, .edge = 8 }, 225 + 90 + 16 },
+        { { .captionAdvance = 151, .button = 18, .edge = 8 }, 226 + 90 + 16 },
+        { { .captionAdvance = 150, .button = 16, .edge = 0 }, 225 + 80 },
+        { { .captionAdvance = 0, .button = 36, .edge = 16 }, 180 + 32 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(comp::BoxWidthForCaption(c.measures), c.width) << c.measures.captionAdvance;
+}
+
 } // namespace
