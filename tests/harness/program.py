@@ -7,6 +7,10 @@ from . import facts, wine
 from .waiting import wait_until
 
 
+class StartFailure(AssertionError):
+    """Wine ended the program before it ran (harness.wine.failed_to_start)."""
+
+
 class Program:
     """The executable `exe` started on `session` through `launcher` (such as ["wine"]), its
     stderr written to `stderr_path`; `env` adds to the session's environment."""
@@ -62,6 +66,9 @@ class Program:
         keyboard; returns the window."""
         def shown():
             if not self.running():
+                if wine.failed_to_start(self):
+                    raise StartFailure(f"Wine ended the program with {self.process.returncode} "
+                                       "before it ran")
                 raise AssertionError(f"program ended early with {self.process.returncode}: "
                                      + self.stderr())
             windows = self.windows(facts.MAIN_CAPTION)

@@ -14,7 +14,7 @@ import time
 import unittest
 
 from . import facts
-from .program import Program
+from .program import Program, StartFailure
 from .waiting import wait_until
 from .xsession import XSession
 
@@ -121,7 +121,12 @@ class DisplayTestCase(unittest.TestCase):
 
     def start_shown(self, exe=None, name=None, env=None, timeout=10):
         program = self.start(exe, name, env)
-        program.wait_main_window(timeout)
+        try:
+            program.wait_main_window(timeout)
+        except StartFailure:
+            # Wine's failure, not the program's: tried once more, as tests/wine/wine-run.sh does.
+            program = self.start(exe, name, env)
+            program.wait_main_window(timeout)
         return program
 
     def assert_exits_cleanly(self, program, timeout=10):

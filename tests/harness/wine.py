@@ -11,6 +11,15 @@ def is_windows_program(exe):
         return file.read(2) == b"MZ"
 
 
+def failed_to_start(program):
+    """Whether a Windows program that has ended was never run by Wine: it ended with a status
+    other than 0 and wrote nothing but Wine's own "wine client error" lines, as Wine has been seen
+    to do on a loaded machine. The program itself writes a line whenever it ends with an error."""
+    if not program.windows_program or program.process.returncode in (None, 0):
+        return False
+    return all(line.startswith("wine client error:") for line in program.stderr().splitlines())
+
+
 def windows_frame(prefix=None):
     """Left, right, top and bottom of the frame Windows gives a resizable window, from the
     metrics in the Wine prefix's registry: the sizing border is 3 pixels wider than BorderWidth,
