@@ -1,13 +1,14 @@
 """Writes the window's web fonts: Liberation Sans (metric-compatible with Arial) cut down to
 the characters a Windows-1252 text can hold, as WOFF2.
 
-    python3 make_fonts.py /usr/share/fonts/truetype/liberation2 out/fonts [page.css]
+    python3 make_fonts.py /usr/share/fonts/truetype/liberation2 out/fonts out/faces.css
 
 Each face comes in two files: DemoSans-<face>.woff2 with the characters German texts are written
 in, which every page loads, and DemoSans-<face>-Rest.woff2 with the rest of Windows-1252, which
 the style sheet names with a unicode-range so that a browser fetches it only for a text that
 needs one of them. The first file is what the window and its boxes cost; no character is lost.
-Given the style sheet, the script checks that its unicode-range of each file is the file's.
+The style sheet's @font-face rules, each file's with its unicode-range, are written beside them
+(faces.css), for make_page.py to put into the page's style sheet.
 
 The family is renamed to "Demo Sans": the font's licence (SIL OFL 1.1) reserves the name
 "Liberation" for the unmodified font, and a subset is a modified one. The advance widths and
@@ -17,14 +18,15 @@ Needs python3-fonttools and python3-brotli.
 """
 
 import os
-import re
 import sys
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
 FAMILY = "Demo Sans"
-FACES = {"Regular": "Regular", "Bold": "Bold", "Italic": "Italic"}
+# Each face: its style name, and its CSS font-weight and font-style.
+FACES = {"Regular": ("Regular", "normal", "normal"), "Bold": ("Bold", "bold", "normal"),
+         "Italic": ("Italic", "normal", "italic")}
 # Every character Windows-1252 holds: ASCII, Latin-1 and the 27 of 0x80-0x9F.
 CODE_POINTS = (list(range(0x20, 0x7F)) + list(range(0xA0, 0x100))
                + [ord(bytes([b]).decode("cp1252")) for b in range(0x80, 0xA0)
@@ -61,17 +63,14 @@ def css_range(code_points):
     return ", ".join(f"U+{a:X}" if a == b else f"U+{a:X}-{b:X}" for a, b in runs)
 
 
-def check_style_sheet(path, files):
-    css = open(path, encoding="utf-8").read()
-    for name, code_points in files.items():
-        block = re.search(r'@font-face\s*{[^}]*fonts/' + re.escape(name) + r'"[^}]*}', css)
-        found = block and re.search(r"unicode-range:\s*([^;]+);", block.group(0))
-        if not found or " ".join(found.group(1).split()) != css_range(code_points):
-            sys.exit(f"make_fonts.py: {path} must give fonts/{name} the range "
-                     f"unicode-range: {css_range(code_points)};")
+def face_rule(name, weight, style, code_points):
+    """The @font-face rule of one file, as the page's style sheet (page/) names it."""
+    return (f'@font-face {{ font-family: "{FAMILY}"; src: url("../fonts/{name}") format("woff2"); '
+            f"font-weight: {weight}; font-style: {style}; font-display: block; "
+            f"unicode-range: {css_range(code_points)}; }}\n")
 
 
-def main(source_dir, out_dir, style_sheet=None):
+def main(source_dir, out_dir, faces_css):
     os.makedirs(out_dir, exist_ok=True)
     options = subset.Options()
     options.flavor = "woff2"
@@ -79,8 +78,8 @@ def main(source_dir, out_dir, style_sheet=None):
     options.layout_features = ["kern", "liga"]
     options.name_IDs = NAME_IDS
     options.name_languages = ["*"]
-    files = {}
-    for face, style in FACES.items():
+    rules = []
+    for face, (style, weight, css_style) in FACES.items():
         for suffix, code_points in (("", GERMAN), ("-Rest", REST)):
             # The original's time stamps stay: the same fonts give the same files.
             font = TTFont(os.path.join(source_dir, f"LiberationSans-{face}.ttf"),
@@ -92,9 +91,9 @@ def main(source_dir, out_dir, style_sheet=None):
             font.flavor = "woff2"
             name = f"DemoSans-{face}{suffix}.woff2"
             font.save(os.path.join(out_dir, name))
-            files[name] = code_points
-    if style_sheet:
-        check_style_sheet(style_sheet, files)
+            rules.append(face_rule(name, weight, css_style, code_points))
+    with open(faces_css, "w", encoding="utf-8", newline="\n") as file:
+        file.write("".join(rules))
 
 
 if __name__ == "__main__":

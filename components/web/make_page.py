@@ -1,6 +1,6 @@
 """Writes the program's page, in one of two forms.
 
-    python3 make_page.py folder page.html page.css start.js service-worker.js OUTDIR NAME [WINDOW.json]
+    python3 make_page.py folder page.html page.css start.js service-worker.js OUTDIR NAME [WINDOW.json [FACES.css]]
         The folder form for a web server: OUTDIR/NAME.html and OUTDIR/index.html (the folder's
         default page, the same program), the style sheet and start-up script as files of their
         own in OUTDIR/page/, so that a site's security policy needs no exception for inline
@@ -80,12 +80,14 @@ def manifest(name):
     }, ensure_ascii=False, indent=2) + "\n"
 
 
-def folder(template, css, start, worker, out_dir, name, window_json=None):
+def folder(template, css, start, worker, out_dir, name, window_json=None, faces_css=None):
     window = {"title": "Demoprogramm", "html": "", "css": ""}
     if window_json:
         with open(window_json, encoding="utf-8") as file:
             window = json.load(file)
-    style = read(css).rstrip("\n") + "\n" + ("\n" + window["css"] if window["css"] else "")
+    faces = read(faces_css) if faces_css else ""
+    style = (faces + read(css).rstrip("\n") + "\n"
+             + ("\n" + window["css"] if window["css"] else ""))
     write(os.path.join(out_dir, "page", os.path.basename(css)), style)
     tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),
                    os.path.join(out_dir, "page", os.path.basename(css)), start])
@@ -133,7 +135,7 @@ def single(site, name, output):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) in (8, 9) and sys.argv[1] == "folder":
+    if len(sys.argv) in (8, 9, 10) and sys.argv[1] == "folder":
         folder(*sys.argv[2:])
     elif len(sys.argv) == 5 and sys.argv[1] == "single":
         single(*sys.argv[2:])
