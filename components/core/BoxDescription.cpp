@@ -44,7 +44,11 @@ Text IconName(BoxIcon icon)
 BoxDescription Describe(
     const Text& caption, const Text& text, BoxIcon icon, TMsgDlgButtons requested)
 {
-    BoxDescription box { caption, text, icon, IconName(icon), {}, 0, std::nullopt };
+    BoxDescription box;
+    box.caption = caption;
+    box.text = text;
+    box.icon = icon;
+    box.iconName = IconName(icon);
     for (const auto kind :
         { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel }) {
         if (requested.Contains(kind))
@@ -60,6 +64,8 @@ BoxDescription Describe(
     }
     if (!box.escapeButton && box.buttons.size() == 1)
         box.escapeButton = 0;
+    if (box.escapeButton)
+        box.closedResult = box.buttons[*box.escapeButton].result;
     return box;
 }
 

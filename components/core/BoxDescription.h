@@ -27,6 +27,9 @@ enum class TModalResult : std::uint8_t { mrNone, mrOk, mrCancel, mrYes, mrNo };
 
 enum class BoxIcon : std::uint8_t { None, Warning, Error, Information, Question };
 
+// Where a box's row of buttons stands below its text.
+enum class BoxButtonRow : std::uint8_t { BottomRight, BottomCentre };
+
 struct BoxButton {
     TMsgDlgBtn kind;
     // With its accelerator mark (core/Caption.h).
@@ -48,6 +51,10 @@ struct BoxDescription {
     // Index into `buttons` of the one Escape and the close box answer; none where they do nothing
     // (docs/DESIGN.md, "The boxes").
     std::optional<std::size_t> escapeButton;
+    BoxButtonRow buttonRow = BoxButtonRow::BottomRight;
+    // The answer of a box that closes without a button being chosen (the program ends while it
+    // is open, or the toolkit destroys it): the Escape button's, else Cancel.
+    TModalResult closedResult = TModalResult::mrCancel;
 
     // What Ctrl+C in the box copies.
     std::u16string CopyText(BoxTextStyle style) const;

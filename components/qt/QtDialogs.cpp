@@ -184,7 +184,7 @@ public:
             if (added[i] == chosen)
                 return description.buttons[i].result;
         }
-        return TModalResult::mrCancel;
+        return description.closedResult;
     }
 
 private:

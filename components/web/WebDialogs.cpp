@@ -69,8 +69,7 @@ TModalResult ShowBox(const BoxDescription& box)
     const int chosen = input.answer;
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < box.buttons.size())
         return box.buttons[static_cast<std::size_t>(chosen)].result;
-    // The page answers only with a button, or Escape's where there is one.
-    return box.escapeButton ? box.buttons[*box.escapeButton].result : TModalResult::mrCancel;
+    return box.closedResult;
 }
 
 class WebPresenter final : public MessagePresenter {

@@ -61,7 +61,7 @@ UINT ButtonsOf(const std::vector<BoxButton>& described)
     return MB_OK;
 }
 
-TModalResult ResultOf(int answer)
+TModalResult ResultOf(int answer, const BoxDescription& box)
 {
     switch (answer) {
     case IDOK:
@@ -71,7 +71,7 @@ TModalResult ResultOf(int answer)
     case IDNO:
         return TModalResult::mrNo;
     default:
-        return TModalResult::mrCancel;
+        return box.closedResult;
     }
 }
 
@@ -268,7 +268,8 @@ TModalResult ShowBox(const BoxDescription& box)
     const ThreadHook copying(WH_MSGFILTER, CopyOnCtrlC);
     const ThreadHook widening(WH_CALLWNDPROCRET, LayOutBox);
     return ResultOf(MessageBoxW(owner, ToWide(box.text).c_str(), ToWide(box.caption).c_str(),
-        ButtonsOf(box.buttons) | IconOf(box.icon) | MB_TASKMODAL));
+                        ButtonsOf(box.buttons) | IconOf(box.icon) | MB_TASKMODAL),
+        box);
 }
 
 class Win32Presenter final : public MessagePresenter {

@@ -21,6 +21,8 @@ struct ButtonsCase {
     comp::TMsgDlgButtons requested;
     std::vector<TModalResult> shown;
     std::optional<TModalResult> escape;
+    // The answer of the box when it closes with no button chosen.
+    TModalResult closed;
 };
 
 void PrintTo(const ButtonsCase& c, std::ostream* out)
@@ -30,7 +32,7 @@ void PrintTo(const ButtonsCase& c, std::ostream* out)
 
 class DialogButtons : public ::testing::TestWithParam<ButtonsCase> { };
 
-TEST_P(DialogButtons, StandInOrderWithTheFirstAsDefaultAndEscapeForCancelOrTheOnlyOne)
+TEST_P(DialogButtons, StandInOrderBottomRightWithTheFirstAsDefaultAndEscapeForCancelOrTheOnlyOne)
 {
     const comp::BoxDescription box = comp::DescribeDialog(
         "Titel", "Text", comp::TMsgDlgType::mtConfirmation, GetParam().requested);
@@ -43,29 +45,33 @@ TEST_P(DialogButtons, StandInOrderWithTheFirstAsDefaultAndEscapeForCancelOrTheOn
     if (box.escapeButton)
         escape = box.buttons.at(*box.escapeButton).result;
     EXPECT_EQ(escape, GetParam().escape);
+    EXPECT_EQ(box.closedResult, GetParam().closed);
+    EXPECT_EQ(box.buttonRow, comp::BoxButtonRow::BottomRight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Box, DialogButtons,
-    ::testing::Values(
-        ButtonsCase { "none_gives_OK", {}, { TModalResult::mrOk }, TModalResult::mrOk },
-        ButtonsCase { "OK", { TMsgDlgBtn::mbOK }, { TModalResult::mrOk }, TModalResult::mrOk },
+    ::testing::Values(ButtonsCase { "none_gives_OK", {}, { TModalResult::mrOk }, TModalResult::mrOk,
+                          TModalResult::mrOk },
+        ButtonsCase { "OK", { TMsgDlgBtn::mbOK }, { TModalResult::mrOk }, TModalResult::mrOk,
+            TModalResult::mrOk },
         ButtonsCase { "OK_Cancel", { TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbOK },
-            { TModalResult::mrOk, TModalResult::mrCancel }, TModalResult::mrCancel },
+            { TModalResult::mrOk, TModalResult::mrCancel }, TModalResult::mrCancel,
+            TModalResult::mrCancel },
         // A question without Cancel must be answered: Escape and the close box do nothing.
         ButtonsCase { "Yes_No", { TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes },
-            { TModalResult::mrYes, TModalResult::mrNo }, std::nullopt },
+            { TModalResult::mrYes, TModalResult::mrNo }, std::nullopt, TModalResult::mrCancel },
         ButtonsCase { "Yes_OK", { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbYes },
-            { TModalResult::mrYes, TModalResult::mrOk }, std::nullopt },
-        ButtonsCase {
-            "No_alone", { TMsgDlgBtn::mbNo }, { TModalResult::mrNo }, TModalResult::mrNo },
+            { TModalResult::mrYes, TModalResult::mrOk }, std::nullopt, TModalResult::mrCancel },
+        ButtonsCase { "No_alone", { TMsgDlgBtn::mbNo }, { TModalResult::mrNo }, TModalResult::mrNo,
+            TModalResult::mrNo },
         ButtonsCase { "Yes_No_Cancel",
             { TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes },
             { TModalResult::mrYes, TModalResult::mrNo, TModalResult::mrCancel },
-            TModalResult::mrCancel },
+            TModalResult::mrCancel, TModalResult::mrCancel },
         ButtonsCase { "all",
             { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes },
             { TModalResult::mrYes, TModalResult::mrNo, TModalResult::mrOk, TModalResult::mrCancel },
-            TModalResult::mrCancel }),
+            TModalResult::mrCancel, TModalResult::mrCancel }),
     [](const ::testing::TestParamInfo<ButtonsCase>& param) { return param.param.name; });
 
 struct IconCase {
