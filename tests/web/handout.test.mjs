@@ -227,6 +227,19 @@ for (const [policy, line] of stricter) {
     });
 }
 
+// A policy that only reports breaks nothing, and the page refuses nothing under it.
+test("under a policy that only reports, even \"default-src 'none'\", the program runs", async () => {
+    const server = await serve(site, { headers: { "content-security-policy-report-only": "default-src 'none'" } });
+    try {
+        await start({ ...state, server }, "Demoprogramm.html");
+        await demonstrates(state.page, "Demoprogramm");
+        assert.equal(await state.page.evaluate(() => window.demoprogramm.state), "running");
+        assert.ok(await state.page.locator("#notice").isHidden(), await state.page.locator("#notice").innerText());
+    } finally {
+        await server.close();
+    }
+});
+
 // The guide's snippet for a course page: the window fits the frame whole, without scrolling,
 // and works inside it.
 test("embedded with the guide's <iframe> of 700 x 610, the window fits whole and works", async () => {

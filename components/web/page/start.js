@@ -82,9 +82,10 @@
         "require-trusted-types-for": "Das Programm kann hier nicht starten, weil die " +
             "Sicherheitsrichtlinie dieser Seite Trusted Types verlangt (require-trusted-types-for).",
     };
+    // A policy that only reports (Content-Security-Policy-Report-Only) forbids nothing.
     document.addEventListener("securitypolicyviolation", event => {
         const directive = Object.keys(forbidden).find(d => event.effectiveDirective.startsWith(d));
-        if (directive)
+        if (directive && event.disposition !== "report")
             refuse(forbidden[directive]);
     });
     // A frame's sandbox without allow-same-origin gives the page an origin of its own, from which
