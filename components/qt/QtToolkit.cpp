@@ -29,12 +29,17 @@ std::filesystem::path RunningExecutable()
     return error ? std::filesystem::path {} : path;
 }
 
-// The program's one line where it cannot draw, and exit code 1.
-[[noreturn]] void ExitWithoutDisplay() noexcept
+// The program's one line where it cannot start, and exit code 1.
+[[noreturn]] void ExitRefusing(std::string_view message) noexcept
 {
     startup::StderrMuted::WriteToRealStderr(
-        ErrorLine(RunningExecutable().filename().string(), NoDisplayError().what()));
+        ErrorLine(RunningExecutable().filename().string(), message));
     std::_Exit(1);
+}
+
+[[noreturn]] void ExitWithoutDisplay() noexcept
+{
+    ExitRefusing(NoDisplayError().what());
 }
 
 // Installed while Qt starts, with stderr muted: Qt's fatal error ends the process with the
@@ -62,8 +67,8 @@ public:
         argv_[0] = programName_.data();
         startup::OpenClosedStandardStreams();
         // Too few descriptors make Qt crash or hang (docs/DESIGN.md, "Few descriptors").
-        if (!startup::RaiseDescriptorLimit())
-            ExitWithoutDisplay();
+        if (const auto shortage = startup::RaiseDescriptorLimit())
+            ExitRefusing(startup::TooFewDescriptorsMessage(*shortage));
         {
             const startup::StderrMuted muted;
             // Still with one thread, and silent where the display turns the program away.

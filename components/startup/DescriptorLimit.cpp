@@ -1,6 +1,7 @@
 #include "startup/DescriptorLimit.h"
 
 #include <algorithm>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,11 +18,11 @@ constexpr rlim_t kCountedUpTo = 1024;
 
 } // namespace
 
-bool RaiseDescriptorLimit() noexcept
+std::optional<DescriptorShortage> RaiseDescriptorLimit() noexcept
 {
     rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return true;
+        return std::nullopt;
     if (const rlim_t wanted = std::min(limit.rlim_max, kCountedUpTo); limit.rlim_cur < wanted) {
         rlimit raised = limit;
         raised.rlim_cur = wanted;
@@ -29,13 +30,22 @@ bool RaiseDescriptorLimit() noexcept
             limit = raised;
     }
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kCountedUpTo)
-        return true;
+        return std::nullopt;
     rlim_t free = 0;
     for (rlim_t descriptor = 0; descriptor < limit.rlim_cur; ++descriptor) {
         if (::fcntl(static_cast<int>(descriptor), F_GETFD) == -1)
             ++free;
     }
-    return free >= kDescriptorsNeeded;
+    if (free >= kDescriptorsNeeded)
+        return std::nullopt;
+    return DescriptorShortage { limit.rlim_cur, free };
+}
+
+std::string TooFewDescriptorsMessage(const DescriptorShortage& shortage)
+{
+    return "Zu wenige offene Dateien erlaubt (ulimit -n: " + std::to_string(shortage.Limit)
+        + ", davon frei: " + std::to_string(shortage.Free)
+        + ", nötig: " + std::to_string(kDescriptorsNeeded) + "), das Programm kann nicht starten.";
 }
 
 } // namespace comp::startup

@@ -1,9 +1,10 @@
 """Started with few descriptors allowed, the program either works, its window shown and closed
-again with exit code 0, or says in its one line that it cannot start and exits with 1; it
-neither crashes nor hangs. Where the hard limit leaves room, it raises its own soft limit and
-works."""
+again with exit code 0, or says in its one line that too few open files are allowed, with the
+limit it found, and exits with 1; it neither crashes nor hangs. Where the hard limit leaves room,
+it raises its own soft limit and works."""
 
 import os
+import re
 import resource
 import subprocess
 import tempfile
@@ -33,6 +34,8 @@ LIMITS = [
 ]
 # Long enough for a start on a loaded machine, short enough to tell a hang.
 TIMEOUT = 20
+# The descriptors the program is started with: stdin, stdout and stderr.
+INHERITED = 3
 
 
 class DescriptorLimitTest(harness.DisplayTestCase):
@@ -50,16 +53,16 @@ class DescriptorLimitTest(harness.DisplayTestCase):
         self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
         return process, stderr, folder
 
+    def refusal(self, limit):
+        """The line the program must write where too few of `limit` descriptors are free, as a
+        pattern whose one group is the number it found free."""
+        text = f"{os.path.basename(self.options.exe)}: " + facts.TOO_FEW_DESCRIPTORS.replace(
+            "{limit}", str(limit))
+        return re.escape(text).replace(re.escape("{free}"), r"(\d+)") + "\n"
+
     def test_works_or_says_so_in_one_line(self):
         env = self.session.environment()
         env["HOME"] = self.session.tmp
-        # The line the program gives where it has no display at all.
-        without_display = {key: value for key, value in env.items() if key != "DISPLAY"}
-        refused = subprocess.run([*self.options.launcher, self.options.exe],
-                                 env=without_display, cwd=self.session.tmp,
-                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
-        self.assertEqual(refused.returncode, 1)
-        line = refused.stderr.decode(errors="replace")
 
         for soft, hard, must_show in LIMITS:
             with self.subTest(soft=soft, hard=hard):
@@ -80,7 +83,10 @@ class DescriptorLimitTest(harness.DisplayTestCase):
                     self.assertFalse(must_show, f"ended with {process.returncode}: {said!r}")
                     # A negative code is a signal: SIGTRAP from GLib, SIGABRT from Qt.
                     self.assertEqual(process.returncode, 1, f"exit code; stderr: {said!r}")
-                    self.assertEqual(said, line)
+                    # The soft limit was raised to the hard one, which is below 1024 here.
+                    found = re.fullmatch(self.refusal(hard), said)
+                    self.assertIsNotNone(found, f"stderr: {said!r}")
+                    self.assertEqual(int(found.group(1)), hard - INHERITED, f"stderr: {said!r}")
                 else:
                     self.session.activate(result)
                     self.session.key("alt+F4")

@@ -24,6 +24,9 @@ BOX_CAPTION = _FACTS["boxCaption"]
 INFORMATION_CAPTION = _FACTS["information"]["caption"]
 # What the program writes on stderr after its file name and ": " where it finds no display.
 NO_DISPLAY = _FACTS["noDisplay"]
+# What it writes there where too few descriptors are free: "{limit}" stands for the limit it
+# found, "{free}" for how many of them were free.
+TOO_FEW_DESCRIPTORS = _FACTS["tooFewDescriptors"]
 
 # The window's outer size, frame included.
 OUTER_SIZE = (_WINDOW["width"], _WINDOW["height"])

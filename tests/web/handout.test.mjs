@@ -4,7 +4,8 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { cp, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { copyFile, cp, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
+import { createServer } from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -14,12 +15,8 @@ const state = session(hooks);
 const single = process.env.DEMO_WEB_SINGLE ?? path.join(site, "../single/Demoprogramm.html");
 
 // What the page says where it cannot run, one line each.
-const fromDisk = "Dieser Ordner muss von einem Webserver ausgeliefert werden; vom eigenen Rechner " +
-    "aus startet die einzelne Datei Demoprogramm.html.";
-const policyForbids = "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie dieser " +
-    "Seite seine Skripte oder WebAssembly verbietet.";
-const scriptsForbidden = "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie " +
-    "dieser Seite seine Skripte verbietet.";
+const { fromDisk, policyForbidsWasm: policyForbids, policyForbidsScripts: scriptsForbidden,
+    policyForbidsFetch, policyRequiresTrustedTypes, sandboxedFrame } = facts.pageRefusals;
 // The policy a course site needs to allow, and no more.
 const needed = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 
@@ -46,6 +43,22 @@ async function visibleLines(page) {
     const text = await page.locator("body").innerText();
     return text.split("\n").map(line => line.trim()).filter(Boolean);
 }
+
+// From the page's first element on, every line the page's script showed instead of the program,
+// in order; read back with shownMessages(frame).
+async function watchMessages(page) {
+    await page.addInitScript(() => {
+        const seen = (window.shownMessages = []);
+        new MutationObserver(() => {
+            const shown = ["notice", "ended"].map(id => document.getElementById(id))
+                .filter(element => element && !element.hidden).map(element => element.innerText.trim())
+                .join(" | ");
+            if (shown && shown !== seen.at(-1))
+                seen.push(shown);
+        }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+    });
+}
+const shownMessages = frame => frame.evaluate(() => window.shownMessages);
 
 const singleNames = [
     ["Demoprogramm.html", "Demoprogramm"],
@@ -79,6 +92,71 @@ test("the folder opened from disk says in one line that it needs a web server", 
     await state.page.waitForTimeout(2000);
     assert.deepEqual(await visibleLines(state.page), [fromDisk]);
 });
+
+// A server that takes an address's escapes as the bytes of a file name, as one with Latin-1 file
+// names does ("a%E9b.html" is the file "a\xE9b.html"), and leaves an escape that is none
+// ("a%ZZb.html") as it stands.
+async function serveBytes(root) {
+    const server = createServer(async (request, response) => {
+        const address = new URL(request.url, "http://localhost").pathname.replace(/\/$/, "/index.html");
+        const bytes = Buffer.from(address.replace(/%([0-9A-Fa-f]{2})|[^%]+|%/g, (part, hex) =>
+            hex ? String.fromCharCode(parseInt(hex, 16)) : part), "latin1");
+        try {
+            if (bytes.includes(Buffer.from("..")))
+                throw new Error("outside the folder");
+            const body = await readFile(Buffer.concat([Buffer.from(root), bytes]));
+            const type = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
+                ".wasm": "application/wasm", ".css": "text/css", ".woff2": "font/woff2" }[
+                path.extname(address)] ?? "application/octet-stream";
+            response.writeHead(200, { "content-type": type, "cache-control": "no-store" }).end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
+    return {
+        url: file => `http://127.0.0.1:${server.address().port}/${file}`,
+        close: () => new Promise(resolve => {
+            server.close(resolve);
+            server.closeAllConnections();
+        }),
+    };
+}
+
+// A page whose name holds an escape that is no UTF-8 (a file named in Latin-1) or no escape at
+// all starts under its name as it stands, and the title rule makes the boxes' caption of it.
+const oddNames = [
+    ["a%E9b", Buffer.from("a\xE9b", "latin1"), "a%e9b"],
+    ["a%ZZb", Buffer.from("a%ZZb"), "a%zzb"],
+];
+for (const [address, bytes, caption] of oddNames) {
+    test(`the folder served as ${address}.html runs with the boxes captioned "${caption}"`, async () => {
+        await inFolder(async root => {
+            await cp(site, root, { recursive: true });
+            for (const extension of [".html", ".js", ".wasm"])
+                await copyFile(path.join(site, "Demoprogramm" + extension),
+                    Buffer.concat([Buffer.from(root + "/"), bytes, Buffer.from(extension)]));
+            const server = await serveBytes(root);
+            try {
+                await start({ ...state, server }, address + ".html");
+                await demonstrates(state.page, caption);
+                assert.deepEqual(state.errors, []);
+            } finally {
+                await server.close();
+            }
+        });
+    });
+
+    test(`the single file as ${address}.html, opened from disk, runs with the boxes captioned "${caption}"`, async () => {
+        await inFolder(async root => {
+            await copyFile(single, Buffer.concat([Buffer.from(root + "/"), bytes, Buffer.from(".html")]));
+            await state.page.goto(pathToFileURL(root).href + "/" + address + ".html");
+            await waitIdle(state.page);
+            await demonstrates(state.page, caption);
+            assert.deepEqual(state.errors, []);
+        });
+    });
+}
 
 // The folder copied below a course site's root: reached as index.html and through the folder's
 // address, both are "Demoprogramm"; its own name still counts.
@@ -127,21 +205,40 @@ const stricter = [
     ["default-src 'self'", policyForbids],
     ["default-src 'self'; script-src 'none'", scriptsForbidden],
     ["default-src 'none'", scriptsForbidden],
+    [`${needed}; connect-src 'none'`, policyForbidsFetch],
+    [`${needed}; require-trusted-types-for 'script'`, policyRequiresTrustedTypes],
 ];
 for (const [policy, line] of stricter) {
     test(`under the stricter policy "${policy}" the page shows one line instead of a blank page`, async () => {
         const server = await serve(site, { headers: { "content-security-policy": policy } });
         try {
+            await watchMessages(state.page);
             await state.page.goto(server.url("Demoprogramm.html"));
             await state.page.waitForFunction(text => document.body.innerText.includes(text), line,
                 { timeout: 10000 });
             await state.page.waitForTimeout(2000);
             assert.deepEqual(await visibleLines(state.page), [line]);
+            // Not the browser's own words first, nor an offer to start again.
+            for (const shown of await shownMessages(state.page))
+                assert.equal(shown, line);
         } finally {
             await server.close();
         }
     });
 }
+
+// A policy that only reports breaks nothing, and the page refuses nothing under it.
+test("under a policy that only reports, even \"default-src 'none'\", the program runs", async () => {
+    const server = await serve(site, { headers: { "content-security-policy-report-only": "default-src 'none'" } });
+    try {
+        await start({ ...state, server }, "Demoprogramm.html");
+        await demonstrates(state.page, "Demoprogramm");
+        assert.equal(await state.page.evaluate(() => window.demoprogramm.state), "running");
+        assert.ok(await state.page.locator("#notice").isHidden(), await state.page.locator("#notice").innerText());
+    } finally {
+        await server.close();
+    }
+});
 
 // The guide's snippet for a course page: the window fits the frame whole, without scrolling,
 // and works inside it.
@@ -174,3 +271,44 @@ test("embedded with the guide's <iframe> of 700 x 610, the window fits whole and
         }
     });
 });
+
+// A course page that sandboxes its frame: without allow-same-origin the folder's page may fetch
+// none of its files and says so in one line, with it the program runs; the single file, which
+// fetches nothing, runs in either.
+const sandboxes = [
+    ["Demoprogramm/", "allow-scripts", sandboxedFrame],
+    ["Demoprogramm/", "allow-scripts allow-same-origin", null],
+    ["Demoprogramm.html", "allow-scripts", null],
+];
+for (const [source, sandbox, line] of sandboxes) {
+    test(`${source} in an <iframe sandbox="${sandbox}"> ${line ? "says why it cannot start" : "runs"}`, async () => {
+        await inFolder(async root => {
+            await cp(site, path.join(root, "Demoprogramm"), { recursive: true });
+            await cp(single, path.join(root, "Demoprogramm.html"));
+            await writeFile(path.join(root, "kurs.html"), `<!DOCTYPE html><html lang="de"><body>
+<iframe src="${source}" sandbox="${sandbox}" title="Demoprogramm" width="700" height="610"></iframe>
+</body></html>`);
+            const server = await serve(root);
+            try {
+                await watchMessages(state.page);
+                await state.page.goto(server.url("kurs.html"));
+                await state.page.waitForFunction(() => document.querySelector("iframe").contentWindow);
+                const inner = await (await state.page.$("iframe")).contentFrame();
+                await inner.waitForFunction(() => ["running", "ended", "refused"]
+                    .includes(window.demoprogramm?.state) && (window.demoprogramm.state !== "running"
+                        || window.demoprogramm.module.toolkit.idle()), null, { timeout: 20000 });
+                if (line) {
+                    await inner.waitForTimeout(1000);
+                    assert.deepEqual(await visibleLines(inner), [line]);
+                    assert.deepEqual(await shownMessages(inner), [line]);
+                } else {
+                    assert.equal(await inner.evaluate(() => window.demoprogramm.state), "running");
+                    await inner.locator('[data-name="BtnSummeAusDrei3"]').click();
+                    assert.equal((await readBox(inner)).caption, facts.boxCaption);
+                }
+            } finally {
+                await server.close();
+            }
+        });
+    });
+}

@@ -25,6 +25,7 @@ export const facts = (() => {
     return {
         window: { ...all.window, outerWidth: all.window.width, outerHeight: all.window.height },
         boxCaption: all.boxCaption,
+        pageRefusals: all.pageRefusals,
         fonts: all.fonts,
         controls: all.controls.map(c => ({
             ...c,

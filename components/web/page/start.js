@@ -9,9 +9,25 @@
     document.getElementById("blocked")?.remove();
     const notice = document.getElementById("notice");
     const embedded = document.getElementById("program-wasm");
-    const file = decodeURIComponent(location.pathname.split("/").pop() || "");
+    // A part of the address that holds no valid escape (a server with Latin-1 file names gives
+    // "a%E9b.html" for "aéb.html") is taken as it stands: the program starts under that name.
+    const decodable = part => {
+        try {
+            decodeURIComponent(part);
+            return true;
+        } catch {
+            return false;
+        }
+    };
+    const decoded = part => decodable(part) ? decodeURIComponent(part) : part;
+    const parts = location.pathname.split("/");
+    const address = parts.pop() || "";
+    const file = decoded(address);
     const own = file.replace(/\.html?$/i, "");
     const name = own && own.toLowerCase() !== "index" ? own : root.dataset.module;
+    // The program's files beside the page; under a name taken as it stood, addressed so too.
+    const sibling = extension => (name === own && !decodable(address)
+        ? own : encodeURIComponent(name)) + extension;
     const ended = document.getElementById("ended");
     const endedText = document.getElementById("ended-text");
     const restart = document.getElementById("restart");
@@ -45,20 +61,43 @@
     }
 
     // What the page cannot do where it was put, said in one line instead of a blank page: a
-    // course site's security policy that forbids compiling WebAssembly, or the folder opened
-    // from disk, where the browser fetches nothing.
+    // course site's security policy that forbids compiling WebAssembly, fetching the program's
+    // files or setting a script's address without Trusted Types, a frame's sandbox that shuts the
+    // page off from its own folder, or the folder opened from disk, where the browser fetches
+    // nothing. The first cause found is the one named.
     function refuse(text) {
+        if (program.state === "refused")
+            return;
         program.state = "refused";
         dropPrerendered();
         ended.hidden = true;
         notice.textContent = text;
         notice.hidden = false;
     }
+    const forbidden = {
+        "script-src": "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie dieser " +
+            "Seite seine Skripte oder WebAssembly verbietet.",
+        "connect-src": "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie " +
+            "dieser Seite ihm verbietet, seine Dateien zu laden (connect-src).",
+        "require-trusted-types-for": "Das Programm kann hier nicht starten, weil die " +
+            "Sicherheitsrichtlinie dieser Seite Trusted Types verlangt (require-trusted-types-for).",
+    };
+    // A policy that only reports (Content-Security-Policy-Report-Only) forbids nothing.
     document.addEventListener("securitypolicyviolation", event => {
-        if (event.effectiveDirective.startsWith("script-src"))
-            refuse("Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie dieser " +
-                "Seite seine Skripte oder WebAssembly verbietet.");
+        const directive = Object.keys(forbidden).find(d => event.effectiveDirective.startsWith(d));
+        if (directive && event.disposition !== "report")
+            refuse(forbidden[directive]);
     });
+    // A frame's sandbox without allow-same-origin gives the page an origin of its own, from which
+    // the browser fetches none of the folder's files: the fetch fails without a word of why.
+    const sandboxed = () => self.origin === "null" && location.protocol !== "file:";
+    function notStarted(error) {
+        if (error instanceof TypeError && sandboxed())
+            refuse("Das Programm kann in diesem Rahmen nicht starten: Sein Attribut sandbox muss " +
+                "allow-same-origin enthalten, damit das Programm seine Dateien laden kann.");
+        else
+            end("Das Programm konnte nicht starten: " + error.message, null);
+    }
     if (location.protocol === "file:" && !embedded) {
         refuse("Dieser Ordner muss von einem Webserver ausgeliefert werden; vom eigenen Rechner " +
             "aus startet die einzelne Datei Demoprogramm.html.");
@@ -71,7 +110,7 @@
     // The page's version goes with each request, so that no cache pairs these files with
     // another build's.
     const versioned = file => file + (root.dataset.version ? "?v=" + root.dataset.version : "");
-    const wasmFile = versioned(encodeURIComponent(name) + ".wasm");
+    const wasmFile = versioned(sibling(".wasm"));
     const compiled = (embedded
         ? WebAssembly.compile(Uint8Array.from(atob(embedded.textContent.trim()), c => c.charCodeAt(0)))
         : WebAssembly.compileStreaming(fetch(wasmFile))
@@ -87,7 +126,15 @@
         .then(() => performance.mark("demoprogramm:fonts"));
     const loader = embedded ? Promise.resolve(window.createProgram) : new Promise((resolve, reject) => {
         const script = document.createElement("script");
-        script.src = versioned(encodeURIComponent(name) + ".js");
+        try {
+            script.src = versioned(sibling(".js"));
+        } catch (error) {
+            // Only a page that requires Trusted Types refuses a script's address; said at once,
+            // before the browser's own words could show.
+            refuse(forbidden["require-trusted-types-for"]);
+            reject(error);
+            return;
+        }
         script.onload = () => {
             performance.mark("demoprogramm:script");
             resolve(window.createProgram);
@@ -111,6 +158,8 @@
     }
 
     async function start() {
+        if (program.state === "refused")
+            return;
         ended.hidden = true;
         program.state = "starting";
         program.exitCode = null;
@@ -122,13 +171,12 @@
             // soon as it can. One it draws itself waits for them, so that it is drawn once.
             const [createProgram] = await Promise.all([loader, prerendered().length ? null : fonts]);
             const module = await createProgram({
-                programPath: decodeURIComponent(location.pathname.replace(/[^/]*$/, "")) +
+                programPath: parts.map(decoded).join("/") + "/" +
                     (name === own ? file : name + ".html"),
                 instantiateWasm: (imports, receive) => {
                     compiled.then(wasm => WebAssembly.instantiate(wasm, imports))
                         .then(instance => receive(instance))
-                        .catch(error => program.state === "refused" ? null
-                            : end("Das Programm konnte nicht starten: " + error.message, null));
+                        .catch(error => program.state === "refused" ? null : notStarted(error));
                     return {};
                 },
                 onAbort: () => end("Das Programm ist abgebrochen.", null),
@@ -148,7 +196,7 @@
         } catch (error) {
             console.error(error);
             if (program.state !== "ended" && program.state !== "refused")
-                end("Das Programm konnte nicht starten: " + error.message, null);
+                notStarted(error);
         }
     }
 
