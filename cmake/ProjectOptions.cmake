@@ -1,11 +1,9 @@
 # Settings every target of the project links to, instead of global flags.
 add_library(project_options INTERFACE)
-add_library(Demoprogramm::options ALIAS project_options)
 target_compile_features(project_options INTERFACE cxx_std_20)
 set_target_properties(project_options PROPERTIES INTERFACE_CXX_EXTENSIONS OFF)
 
 add_library(project_warnings INTERFACE)
-add_library(Demoprogramm::warnings ALIAS project_warnings)
 target_compile_options(project_warnings INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wconversion -Wshadow
         -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual>)
@@ -36,7 +34,6 @@ endif()
 # protector, checked format strings, fortified library calls and a read-only, eagerly bound
 # relocation table. For the ELF programs only; on Windows the linker's defaults stand.
 add_library(project_hardening INTERFACE)
-add_library(Demoprogramm::hardening ALIAS project_hardening)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(project_hardening INTERFACE
         -fstack-protector-strong -Wformat -Werror=format-security)

@@ -70,9 +70,9 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        qt::PlaceBeforeMapping(*this);
+        x11::PlaceBeforeMapping(*this);
         if (windowTitle().isEmpty())
-            qt::x11::ClearTitle(*this);
+            x11::ClearTitle(*this);
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -122,7 +122,7 @@ public:
         // Of its final kind now, so that its frame is asked for while the box is built
         // (docs/DESIGN.md, "Why the X frame is read from the server").
         box_.setFixedSize(box_.size());
-        AskFrameEarly(box_);
+        x11::AskFrameEarly(box_);
         box_.setIcon(IconOf(description.icon));
         if (auto* iconLabel = box_.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
             iconLabel->setAccessibleName(ToQString(description.iconName));

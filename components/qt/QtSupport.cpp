@@ -101,11 +101,6 @@ QColor ReadableNavy(const QPalette& palette)
 
 } // namespace
 
-bool IsWaylandClient()
-{
-    return QGuiApplication::platformName().startsWith(u"wayland");
-}
-
 QColor ToQColor(TColor color)
 {
     const QPalette palette = QGuiApplication::palette();

@@ -258,7 +258,7 @@ public:
         FillBackground(widget_, form.Color);
         widget_.resize(form.Width, form.Height);
         if (form.Position == TPosition::poScreenCenter)
-            CentreOnScreen(widget_, QSize(form.Width, form.Height));
+            x11::CentreOnScreen(widget_, QSize(form.Width, form.Height));
         else
             widget_.move(form.Left, form.Top);
         widgets_[&form] = &widget_;

@@ -76,14 +76,14 @@ bool SelectionOwned(const std::string& name)
     if (xcb_connection_has_error(connection.get()))
         return true;
     // A name never interned on this display has never been a selection of anyone.
-    const auto atom = qt::x11::Owned(xcb_intern_atom_reply(connection.get(),
+    const auto atom = x11::Owned(xcb_intern_atom_reply(connection.get(),
         xcb_intern_atom(connection.get(), 1, static_cast<std::uint16_t>(name.size()), name.c_str()),
         nullptr));
     if (!atom)
         return true;
     if (atom->atom == XCB_ATOM_NONE)
         return false;
-    const auto owner = qt::x11::Owned(xcb_get_selection_owner_reply(
+    const auto owner = x11::Owned(xcb_get_selection_owner_reply(
         connection.get(), xcb_get_selection_owner(connection.get(), atom->atom), nullptr));
     return !owner || owner->owner != XCB_WINDOW_NONE;
 }

@@ -30,14 +30,6 @@ namespace {
         + " lässt sich nicht anlegen (Fehler " + std::to_string(error) + ")");
 }
 
-} // namespace
-
-} // namespace comp::win32
-
-namespace comp::win32 {
-
-namespace {
-
 class Window final : public NativeWindow {
 public:
     Window(const TForm& form, FormEvents& events);
@@ -156,8 +148,6 @@ RECT Window::FormRect() const
     return { left, top, left + width, top + height };
 }
 
-namespace {
-
 // How far right of the pen's start the ink of a line of text in the selected font reaches.
 // An italic font (a slanted one above all, which the system makes from the upright) leans past
 // the advance widths that DrawText measures; this is read from the text drawn.
@@ -223,8 +213,6 @@ RECT PlaceOf(const NativeControl& native)
     place.bottom = place.top + extent.bottom;
     return place;
 }
-
-} // namespace
 
 void Window::ScaleTo(UINT dpi, const RECT* suggested)
 {

@@ -1,6 +1,6 @@
 #include "x11/FrameGeometry.h"
 
-namespace comp::qt::x11 {
+namespace comp::x11 {
 
 Extents ExtentsBetween(QRect client, QRect outer)
 {
@@ -63,4 +63,4 @@ Verdict Judge(const Frame& frame, QSize wantedClient, QPoint wantedTopLeft,
     return Verdict::Correct;
 }
 
-} // namespace comp::qt::x11
+} // namespace comp::x11

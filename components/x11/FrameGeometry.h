@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace comp::qt::x11 {
+namespace comp::x11 {
 
 // The widths of a frame's four sides.
 struct Extents {
@@ -70,4 +70,4 @@ enum class Verdict {
 Verdict Judge(const Frame& frame, QSize wantedClient, QPoint wantedTopLeft,
     const std::optional<Frame>& corrected, int corrections, int mostCorrections);
 
-} // namespace comp::qt::x11
+} // namespace comp::x11

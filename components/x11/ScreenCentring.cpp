@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <map>
 
-namespace comp::qt {
+namespace comp::x11 {
 
 namespace {
 
@@ -42,7 +42,7 @@ public:
         window.installEventFilter(this);
     }
 
-    static constexpr const char* kName = "comp::qt::ScreenCentring";
+    static constexpr const char* kName = "comp::x11::ScreenCentring";
 
     void PlaceBeforeMapping()
     {
@@ -164,7 +164,7 @@ private:
         struct Known final : public QObject {
             std::map<Kind, x11::Extents> extents;
         };
-        static constexpr const char* name = "comp::qt::KnownFrameExtents";
+        static constexpr const char* name = "comp::x11::KnownFrameExtents";
         auto* known
             = dynamic_cast<Known*>(qGuiApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
         if (!known) {
@@ -324,4 +324,4 @@ void AskFrameEarly(QWidget& window)
         CentringOf(window).AskEarly();
 }
 
-} // namespace comp::qt
+} // namespace comp::x11

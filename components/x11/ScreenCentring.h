@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace comp::qt {
+namespace comp::x11 {
 
 // Centres a top-level widget on its screen each time it is about to be shown. With `outerSize`,
 // the window's outer size, frame included, is made that size; without a window manager the
@@ -26,4 +26,4 @@ void PlaceBeforeMapping(QWidget& window);
 // by then: its flags, and whether its size is fixed.
 void AskFrameEarly(QWidget& window);
 
-} // namespace comp::qt
+} // namespace comp::x11

@@ -13,7 +13,7 @@
 #include <span>
 #include <thread>
 
-namespace comp::qt::x11 {
+namespace comp::x11 {
 
 namespace {
 
@@ -42,7 +42,7 @@ public:
         , connection_(connection)
         , root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
     {
-        setObjectName(QStringLiteral("comp::qt::x11::Session"));
+        setObjectName(QStringLiteral("comp::x11::Session"));
         std::array<xcb_intern_atom_cookie_t, AtomCount> cookies {};
         for (std::size_t atom = 0; atom < AtomCount; ++atom)
             cookies[atom] = xcb_intern_atom(connection, 0,
@@ -111,7 +111,7 @@ public:
         if (!x11 || !x11->connection() || (window && !window->windowHandle()))
             return nullptr;
         auto* session = dynamic_cast<Session*>(qGuiApp->findChild<QObject*>(
-            QStringLiteral("comp::qt::x11::Session"), Qt::FindDirectChildrenOnly));
+            QStringLiteral("comp::x11::Session"), Qt::FindDirectChildrenOnly));
         return session ? session : new Session(x11->connection());
     }
 
@@ -337,4 +337,4 @@ void ClearTitle(QWidget& window)
     xcb_flush(session->Connection());
 }
 
-} // namespace comp::qt::x11
+} // namespace comp::x11

@@ -16,7 +16,7 @@
 
 class QWidget;
 
-namespace comp::qt::x11 {
+namespace comp::x11 {
 
 // The frame of a top-level widget, or nothing when the program does not run on X11.
 std::optional<Frame> QueryFrame(QWidget& window);
@@ -46,4 +46,4 @@ void RequestFrameGeometry(QWidget& window, QPoint outerTopLeft, QSize clientSize
 // application's name in place of an empty title; this undoes that once the native window exists.
 void ClearTitle(QWidget& window);
 
-} // namespace comp::qt::x11
+} // namespace comp::x11

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace comp::qt::x11 {
+namespace comp::x11 {
 
 template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -13,4 +13,4 @@ template <class Reply> ReplyPtr<Reply> Owned(Reply* reply)
     return ReplyPtr<Reply>(reply, &std::free);
 }
 
-} // namespace comp::qt::x11
+} // namespace comp::x11

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace comp::qt::x11;
+using namespace comp::x11;
 
 // Each table's cases are printed by their name.
 template <class Case>
