@@ -27,8 +27,8 @@ if [[ "${1:-}" == "--web" || "${1:-}" == "--test" || "${1:-}" == "--dist" ]]; th
 fi
 if [[ "${1:-}" == "--dist" || "${1:-}" == "--test" ]]; then
     # A release: the Windows program's cross compiler; wixl, which writes the Windows installer,
-    # and olefile, with which its summary is dated by the commit; msitools reads the installer
-    # back in the release's tests, lintian judges the package there, pefile reads the .exe.
+    # and olefile, with which its summary is dated by the commit; msitools mends one table of it
+    # and reads the installer back in the release's tests, lintian judges the package there, pefile reads the .exe.
     packages+=(g++-mingw-w64-x86-64-posix wixl msitools python3-olefile lintian python3-pefile)
 fi
 if [[ "${1:-}" == "--test" ]]; then

@@ -2,7 +2,7 @@
 lintian on the Debian packages, the installer's tables and icon, the zips' contents, the single
 page's independence from other files, and SHA256SUMS over all of them.
 
-    test_files.py --dist DIR --version VERSION
+    test_files.py --dist DIR --debug-dist DIR --version VERSION
 """
 
 import argparse
@@ -24,6 +24,10 @@ def path(name):
     return os.path.join(OPTIONS.dist, name.format(v=OPTIONS.version))
 
 
+def debug_path(name):
+    return os.path.join(OPTIONS.debug_dist, name.format(v=OPTIONS.version))
+
+
 def run(*command):
     return subprocess.run(command, capture_output=True, text=True, timeout=300)
 
@@ -31,7 +35,7 @@ def run(*command):
 class DebianPackages(unittest.TestCase):
 
     def test_lintian_pedantic_finds_no_error_warning_or_pedantic_tag(self):
-        debs = [path("demoprogramm_{v}_amd64.deb"), path("demoprogramm-dbgsym_{v}_amd64.deb")]
+        debs = [path("demoprogramm_{v}_amd64.deb"), debug_path("demoprogramm-dbgsym_{v}_amd64.deb")]
         result = run("lintian", "--pedantic", "--fail-on", "error,warning,pedantic", *debs)
         tags = re.findall(r"^([EWIPXOC]): (\S+): (.+)$", result.stdout, re.MULTILINE)
         self.assertEqual([t for t in tags if t[0] in "EWP"], [], result.stdout)
@@ -43,7 +47,7 @@ class DebianPackages(unittest.TestCase):
             sections = run("objdump", "-h", os.path.join(tmp, "usr", "bin", "Demoprogramm")).stdout
             self.assertNotIn(".comment", sections)
             self.assertNotIn(".debug_info", sections)
-        contents = run("dpkg-deb", "-c", path("demoprogramm-dbgsym_{v}_amd64.deb")).stdout
+        contents = run("dpkg-deb", "-c", debug_path("demoprogramm-dbgsym_{v}_amd64.deb")).stdout
         self.assertRegex(contents, r"usr/lib/debug/\.build-id/../.+\.debug")
 
 
@@ -100,7 +104,8 @@ class Zips(unittest.TestCase):
     def test_the_windows_zip_holds_the_program_its_licence_and_the_runtime_notices(self):
         names = self.names("Demoprogramm-{v}-win64.zip")
         self.assertEqual(names, ["Demoprogramm/Demoprogramm.exe", "Demoprogramm/Hinweise/gcc-runtime.txt",
-                                 "Demoprogramm/Hinweise/mingw-w64-runtime.txt", "Demoprogramm/LIZENZ.txt"])
+                                 "Demoprogramm/Hinweise/mingw-w64-runtime.txt",
+                                 "Demoprogramm/LIESMICH.txt", "Demoprogramm/LIZENZ.txt"])
         with zipfile.ZipFile(path("Demoprogramm-{v}-win64.zip")) as zipped:
             mingw = zipped.read("Demoprogramm/Hinweise/mingw-w64-runtime.txt").decode()
             gcc = zipped.read("Demoprogramm/Hinweise/gcc-runtime.txt").decode()
@@ -112,7 +117,7 @@ class Zips(unittest.TestCase):
         names = self.names("Demoprogramm-{v}-web.zip")
         for name in ("index.html", "Demoprogramm.html", "Demoprogramm.js", "Demoprogramm.wasm",
                      "page/page.css", "page/start.js", "manifest.webmanifest", "service-worker.js",
-                     "MAINICON.ico", "LIZENZ.txt",
+                     "MAINICON.ico", "LIZENZ.txt", "LIESMICH.txt",
                      "fonts/LIZENZ-Schriften.txt", "fonts/DemoSans-Regular.woff2"):
             self.assertIn("Demoprogramm/" + name, names)
         with zipfile.ZipFile(path("Demoprogramm-{v}-web.zip")) as zipped:
@@ -121,6 +126,32 @@ class Zips(unittest.TestCase):
         self.assertIn("SIL OPEN FONT LICENSE Version 1.1", fonts)
         # No inline script or style: a site's security policy needs no exception for them.
         self.assertNotRegex(page, r"<script>|<style>|\son\w+=")
+
+
+class Readme(unittest.TestCase):
+    """Each zip's LIESMICH.txt: German, for Windows' editor, naming this version, how to start
+    what the zip holds, where the whole guide is, and the licence beside it."""
+
+    CASES = [
+        ("Demoprogramm-{v}-win64.zip", ["Alle extrahieren", "Demoprogramm.exe",
+                                        "Trotzdem ausführen", "ANLEITUNG.md", "LIZENZ.txt"]),
+        ("Demoprogramm-{v}-web.zip", ["Adresse des Ordners", "Demoprogramm.html",
+                                      "ANLEITUNG.md", "LIZENZ.txt", "LIZENZ-Schriften.txt"]),
+    ]
+
+    def test_each_zip_says_what_it_is_how_to_start_it_the_guide_and_the_licence(self):
+        for archive, phrases in self.CASES:
+            with self.subTest(archive=archive), zipfile.ZipFile(path(archive)) as zipped:
+                raw = zipped.read("Demoprogramm/LIESMICH.txt")
+                names = set(zipped.namelist())
+                text = raw.decode("utf-8")
+                self.assertEqual(text.count("\r\n"), text.count("\n"), "not CR LF throughout")
+                self.assertTrue(text.startswith(f"Demoprogramm {OPTIONS.version} für "), text[:60])
+                for phrase in phrases:
+                    self.assertIn(phrase, text.replace("\r\n", " ").replace("   ", " "))
+                # What it names beside it is there.
+                for name in re.findall(r"\b(LIZENZ(?:-Schriften)?\.txt)", text):
+                    self.assertTrue(any(n.endswith("/" + name) for n in names), name)
 
 
 class Vendor(unittest.TestCase):
@@ -150,13 +181,17 @@ class Vendor(unittest.TestCase):
 
 class Checksums(unittest.TestCase):
 
+    def test_the_debug_symbols_are_beside_the_downloads_not_among_them(self):
+        self.assertEqual(os.listdir(OPTIONS.debug_dist),
+                         [f"demoprogramm-dbgsym_{OPTIONS.version}_amd64.deb"])
+
     def test_sha256sums_covers_every_download(self):
         with open(path("SHA256SUMS"), encoding="utf-8") as file:
             listed = dict(reversed(line.split("  ", 1)) for line in file.read().splitlines())
         present = sorted(n for n in os.listdir(OPTIONS.dist) if n != "SHA256SUMS")
         self.assertEqual(sorted(listed), present)
         self.assertEqual(present, sorted(n.format(v=OPTIONS.version) for n in (
-            "demoprogramm_{v}_amd64.deb", "demoprogramm-dbgsym_{v}_amd64.deb",
+            "demoprogramm_{v}_amd64.deb",
             "Demoprogramm-{v}-win64.msi", "Demoprogramm-{v}-win64.zip",
             "Demoprogramm-{v}-web.zip", "Demoprogramm.html")))
         for name, digest in listed.items():
@@ -165,4 +200,4 @@ class Checksums(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "dist", "version")
+    run_tests(OPTIONS, "dist", "debug-dist", "version")
