@@ -255,7 +255,7 @@ def wxs(version, vendor, ids, files):
     <Directory Id="TARGETDIR" Name="SourceDir">
       <Directory Id="ProgramFiles64Folder">
         <Directory Id="INSTALLDIR" Name="Demoprogramm">
-          <Component Id="Program" Guid="{ids['program']}">
+          <Component Id="Program" Guid="{ids['program']}" Win64="yes">
             <File Id="DemoprogrammExe" Name="Demoprogramm.exe" Source="{escape(files['exe'])}"/>
             <File Id="Licence" Name="LIZENZ.txt" Source="{escape(files['licence'])}"/>
             <RegistryValue Root="HKMU" Key="Software\\Demoprogramm" Name="Programm"
@@ -265,7 +265,7 @@ def wxs(version, vendor, ids, files):
         </Directory>
       </Directory>
       <Directory Id="ProgramMenuFolder">
-        <Component Id="Shortcut" Guid="{ids['shortcut']}">
+        <Component Id="Shortcut" Guid="{ids['shortcut']}" Win64="yes">
           <Shortcut Id="StartMenuShortcut" Name="Demoprogramm" Target="[INSTALLDIR]Demoprogramm.exe"
                     WorkingDirectory="INSTALLDIR" Icon="Demoprogramm.ico"
                     Description="Lernprogramm zu Prozeduren und Funktionen"/>

@@ -60,7 +60,7 @@ def msi_table(name):
 
 class Installer(unittest.TestCase):
 
-    def test_it_installs_for_the_user_with_a_start_menu_shortcut_and_the_licence(self):
+    def test_it_installs_the_program_the_licence_and_a_start_menu_shortcut(self):
         files = {row["FileName"] for row in msi_table("File")}
         self.assertEqual(files, {"Demoprogramm.exe", "LIZENZ.txt"})
         shortcuts = msi_table("Shortcut")
@@ -69,8 +69,43 @@ class Installer(unittest.TestCase):
                            "Demoprogramm.ico")])
         properties = {row["Property"]: row["Value"] for row in msi_table("Property")}
         self.assertEqual(properties.get("ARPPRODUCTICON"), "Demoprogramm.ico")
-        # A per-user installation: no ALLUSERS, so no administrator.
-        self.assertNotIn("ALLUSERS", properties)
+        self.assertEqual(properties["ProductVersion"], OPTIONS.version + ".0")
+
+    def test_it_is_a_dual_purpose_package_for_the_user_by_default_and_for_all_with_allusers_1(self):
+        # Windows Installer's per-user/per-machine scheme: ALLUSERS=2 with MSIINSTALLPERUSER=1
+        # installs for the user who opens it; ALLUSERS=1 on the command line for every user.
+        properties = {row["Property"]: row["Value"] for row in msi_table("Property")}
+        self.assertEqual((properties.get("ALLUSERS"), properties.get("MSIINSTALLPERUSER")),
+                         ("2", "1"))
+        # The folders that follow the context: Program Files, which Windows redirects to the
+        # user's own programs folder per user, and the Start menu of the user or of all users.
+        directories = {row["Directory"]: row for row in msi_table("Directory")}
+        self.assertEqual(directories["INSTALLDIR"]["Directory_Parent"], "ProgramFiles64Folder")
+        self.assertEqual(directories["ProgramMenuFolder"]["Directory_Parent"], "TARGETDIR")
+        # The components' key paths are in HKMU (-1), HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE
+        # with the context, and in the 64-bit view (attribute 256).
+        self.assertEqual({row["Root"] for row in msi_table("Registry")}, {"-1"})
+        self.assertTrue(all(int(row["Attributes"]) & 256 for row in msi_table("Component")))
+        # Word count bit 3: no administrator is asked for per user.
+        info = run("msiinfo", "suminfo", path("Demoprogramm-{v}-win64.msi")).stdout
+        word_count = int(re.search(r"^Source: (\d+)", info, re.M).group(1))
+        self.assertEqual(word_count & 8, 8, info)
+
+    def test_a_newer_version_replaces_it_and_it_refuses_to_replace_a_newer_one(self):
+        upgrades = msi_table("Upgrade")
+        codes = {row["UpgradeCode"] for row in upgrades}
+        properties = {row["Property"]: row["Value"] for row in msi_table("Property")}
+        self.assertEqual(codes, {properties["UpgradeCode"]})
+        found = {row["ActionProperty"]: (row["VersionMin"], row["VersionMax"]) for row in upgrades}
+        self.assertEqual(found, {"WIX_UPGRADE_DETECTED": ("", OPTIONS.version + ".0"),
+                                 "WIX_DOWNGRADE_DETECTED": (OPTIONS.version + ".0", "")})
+        conditions = msi_table("LaunchCondition")
+        self.assertEqual([row["Condition"] for row in conditions], ["NOT WIX_DOWNGRADE_DETECTED"])
+        self.assertIn("neuere Fassung des Demoprogramms ist bereits installiert",
+                      conditions[0]["Description"])
+        sequence = {row["Action"]: int(row["Sequence"]) for row in msi_table("InstallExecuteSequence")}
+        self.assertLess(sequence["InstallValidate"], sequence["RemoveExistingProducts"])
+        self.assertLess(sequence["RemoveExistingProducts"], sequence["InstallInitialize"])
 
     def test_its_icon_holds_every_size_windows_draws(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -88,8 +123,9 @@ class Installer(unittest.TestCase):
         created = re.search(r"^Created: (.+)$", info, re.MULTILINE).group(1)
         # The files on disk carry the commit's time; the summary must say the same moment.
         epoch = int(os.path.getmtime(path("SHA256SUMS")))
-        self.assertEqual(created, run("date", "-u", "-d", f"@{epoch}", "+%a %b %e %H:%M:%S %Y")
-                         .stdout.strip().replace("  ", " "))
+        # msiinfo pads a day of one digit with a space, as date's %e does.
+        self.assertEqual(created.split(), run("date", "-u", "-d", f"@{epoch}",
+                                              "+%a %b %e %H:%M:%S %Y").stdout.split())
         self.assertRegex(info, r"Revision number \(UUID\): \{[0-9A-F-]{36}\}")
         # A German installer for 64-bit Windows.
         self.assertRegex(info, r"(?m)^Template: x64;1031$")
