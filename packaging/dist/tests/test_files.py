@@ -153,7 +153,8 @@ class Zips(unittest.TestCase):
         names = self.names("Demoprogramm-{v}-web.zip")
         for name in ("index.html", "Demoprogramm.html", "Demoprogramm.js", "Demoprogramm.wasm",
                      "page/page.css", "page/start.js", "manifest.webmanifest", "service-worker.js",
-                     "MAINICON.ico", "LIZENZ.txt", "LIESMICH.txt",
+                     "MAINICON.ico", "MAINICON-192.png", "MAINICON-512.png", "LIZENZ.txt",
+                     "LIESMICH.txt",
                      "fonts/LIZENZ-Schriften.txt", "fonts/DemoSans-Regular.woff2"):
             self.assertIn("Demoprogramm/" + name, names)
         with zipfile.ZipFile(path("Demoprogramm-{v}-web.zip")) as zipped:
