@@ -46,6 +46,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
     # lintian judges the Debian package; pefile reads the Windows program's resources back.
     packages+=(lintian python3-pefile)
+    # The forge's workflow files are read with PyYAML for the check of what their steps call.
+    packages+=(python3-yaml)
     # A minimal Debian root in which the build packages alone must build the program.
     packages+=(debootstrap)
     # The format gate over the C++ sources.
