@@ -8,12 +8,15 @@ LICENSE gives the machine-readable Debian copyright file. Standard library only.
     release_docs.py changelog CHANGELOG.md PACKAGE MAINTAINER OUT[.gz]
     release_docs.py manpage PAGE.1 CHANGELOG.md VERSION OUT.gz the page dated by VERSION's entry
     release_docs.py notes CHANGELOG.md VERSION                 prints VERSION's entry as Markdown
+    release_docs.py policy Demoprogramm.html                   prints the single file's policy
     release_docs.py copyright LICENSE NAME SOURCE OUT
     release_docs.py gzip IN OUT.gz                              as Debian wants it: -9, no name or time
 """
 
+import base64
 import datetime
 import gzip
+import hashlib
 import re
 import sys
 import textwrap
@@ -89,6 +92,25 @@ def debian_changelog(changelog, package, maintainer):
     return "\n".join(entries)
 
 
+# What the folder's page needs of a site's security policy: its scripts and style sheet are files.
+FOLDER_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+
+def single_file_policy(page):
+    """The strictest security policy under which the single file runs: its inline scripts and
+    style sheet allowed by their SHA-256 (a data block such as the embedded .wasm is no script),
+    its .wasm compiled, its fonts and icon from the data: addresses inside it, nothing else."""
+    def digest(text):
+        return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+    scripts = [digest(m.group(2)) for m in re.finditer(r"<script(\s[^>]*)?>(.*?)</script>", page, re.S)
+               if not re.search(r'\btype="(?!text/javascript|module)', m.group(1) or "")]
+    styles = [digest(text) for text in re.findall(r"<style>(.*?)</style>", page, re.S)]
+    if not scripts or not styles:
+        sys.exit("the page has no inline script or style sheet: is it the single file?")
+    return (f"default-src 'none'; script-src {' '.join(scripts)} 'wasm-unsafe-eval'; "
+            f"style-src {' '.join(styles)}; font-src data:; img-src data:")
+
+
 def copyright_file(licence, name, source):
     """The DEP-5 copyright file: the whole tree under the licence of LICENSE. Debian calls the
     MIT licence "Expat"."""
@@ -134,6 +156,8 @@ def main(argv):
     elif command == "manpage" and len(arguments) == 4:
         page = manual_page(read(arguments[0]), read(arguments[1]), arguments[2])
         write_gzip(page.encode(), arguments[3])
+    elif command == "policy" and len(arguments) == 1:
+        print(single_file_policy(read(arguments[0])))
     elif command == "notes" and len(arguments) == 2:
         print(notes(read(arguments[0]), arguments[1]), end="")
     elif command == "copyright" and len(arguments) == 4:

@@ -9,7 +9,8 @@
 
 Checks that the tag names the version the release was made of (the top CMakeLists.txt's, as
 CMake read it into the build folder) and that CHANGELOG.md has its entry; writes into OUT
-version.txt, notes.md (that entry, the release's notes) and pages/, the web folder as the zip
+version.txt, notes.md (that entry, and the security policies a course site's server may send
+with the folder and with the single file, whose hashes change with each build) and pages/, the web folder as the zip
 holds it, which becomes the repository's pages.
 """
 
@@ -41,6 +42,15 @@ def main():
         sys.exit(f"publish.py: the tag {options.tag} is not v{version}, the version in "
                  "CMakeLists.txt; tag the commit that raised it")
     notes = release_docs.notes(release_docs.read(options.changelog), version)
+    policy = release_docs.single_file_policy(
+        release_docs.read(os.path.join(options.dist, "Demoprogramm.html")))
+    notes += ("\n### Für Server mit strenger Sicherheitsrichtlinie\n\n"
+              "Sendet der Webserver einer Kursseite eine Content-Security-Policy, so genügt für den "
+              "Ordner aus `Demoprogramm-" + version + "-web.zip`:\n\n"
+              f"```\n{release_docs.FOLDER_POLICY}\n```\n\n"
+              "Für die einzelne Datei `Demoprogramm.html` dieser Fassung (ihre Skripte stehen in "
+              "der Datei und sind mit ihren Prüfsummen erlaubt):\n\n"
+              f"```\n{policy}\n```\n")
 
     if os.path.exists(options.out):
         shutil.rmtree(options.out)

@@ -4,18 +4,23 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { cp, mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { element, facts, nextBox, readBox, serve, session, site, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
+const here = path.dirname(fileURLToPath(import.meta.url));
 const single = process.env.DEMO_WEB_SINGLE ?? path.join(site, "../single/Demoprogramm.html");
 
 // What the page says where it cannot run, one line each.
-const fromDisk = "Dieser Ordner muss von einem Webserver ausgeliefert werden; vom eigenen Rechner " +
-    "aus startet die einzelne Datei Demoprogramm.html.";
+// It sends the reader to the single file of the downloads, not to the folder's page of the same
+// name beside index.html, which says the same.
+const fromDisk = "Dieser Ordner muss von einem Webserver ausgeliefert werden. Vom eigenen Rechner " +
+    "aus startet die einzelne Datei Demoprogramm.html, die auf der Download-Seite neben der " +
+    "Zip-Datei steht – nicht eine Datei dieses Ordners.";
 const policyForbids = "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie dieser " +
     "Seite seine Skripte oder WebAssembly verbietet.";
 const scriptsForbidden = "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie " +
@@ -169,6 +174,55 @@ test("embedded with the guide's <iframe> of 700 x 610, the window fits whole and
             assert.equal(fit.scrolls, false);
             await frame.locator('[data-name="BtnSummeAusDrei3"]').click();
             assert.equal((await readBox(inner)).caption, "Demoprogramm");
+        } finally {
+            await server.close();
+        }
+    });
+});
+
+// Served by a course site, the single file needs a policy of its own: its scripts and style sheet
+// are inside it, allowed by their hashes, which the release publishes with each version
+// (packaging/release_docs.py policy). Under that policy it runs; under the folder's it refuses.
+const singlePolicy = execFileSync("python3", [path.join(here, "../../packaging/release_docs.py"),
+    "policy", single], { encoding: "utf8" }).trim();
+test("the single file, served, runs under the policy published for it and under no policy", async () => {
+    for (const policy of [singlePolicy, null]) {
+        await inFolder(async root => {
+            await cp(single, path.join(root, "Demoprogramm.html"));
+            const server = await serve(root, { headers: policy ? { "content-security-policy": policy } : {} });
+            const page = await state.context.newPage();
+            const violations = [];
+            page.on("console", message => {
+                if (/Content Security Policy/i.test(message.text()))
+                    violations.push(message.text());
+            });
+            try {
+                await page.goto(server.url("Demoprogramm.html"));
+                await waitIdle(page);
+                const icon = page.locator("section.window .titlebar img.icon");
+                await icon.evaluate(image => image.decode());
+                assert.ok(await icon.evaluate(image => image.naturalWidth > 0), "no icon in the title bar");
+                assert.ok(await page.evaluate(() => document.fonts.check('bold 11px "Demo Sans"')));
+                await demonstrates(page, "Demoprogramm");
+            } finally {
+                await page.close();
+                await server.close();
+            }
+            assert.deepEqual(violations, []);
+        });
+    }
+});
+
+test(`the single file, served under the folder's policy "${needed}", refuses with its line`, async () => {
+    await inFolder(async root => {
+        await cp(single, path.join(root, "Demoprogramm.html"));
+        const server = await serve(root, { headers: { "content-security-policy": needed } });
+        try {
+            await state.page.goto(server.url("Demoprogramm.html"));
+            await state.page.waitForFunction(text => document.body.innerText.includes(text),
+                scriptsForbidden, { timeout: 10000 });
+            await state.page.waitForTimeout(1000);
+            assert.equal(await state.page.evaluate(() => window.demoprogramm?.state ?? null), null);
         } finally {
             await server.close();
         }

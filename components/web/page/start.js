@@ -60,8 +60,9 @@
                 "Seite seine Skripte oder WebAssembly verbietet.");
     });
     if (location.protocol === "file:" && !embedded) {
-        refuse("Dieser Ordner muss von einem Webserver ausgeliefert werden; vom eigenen Rechner " +
-            "aus startet die einzelne Datei Demoprogramm.html.");
+        refuse("Dieser Ordner muss von einem Webserver ausgeliefert werden. Vom eigenen Rechner " +
+            "aus startet die einzelne Datei Demoprogramm.html, die auf der Download-Seite neben " +
+            "der Zip-Datei steht – nicht eine Datei dieses Ordners.");
         return;
     }
 

@@ -36,7 +36,14 @@ class Publish(unittest.TestCase):
                 changelog = file.read()
             entry = changelog.split(f"\n## {OPTIONS.version} (")[1].split("\n## ")[0]
             self.assertTrue(notes.startswith("- "), notes)
-            self.assertEqual(notes.strip(), entry.partition("\n")[2].strip())
+            body = entry.partition("\n")[2].strip()
+            self.assertEqual(notes[:len(body)], body)
+            # The policies a strict course site needs, the single file's with this build's hashes.
+            single = os.path.join(OPTIONS.source, "build", "dist", "Demoprogramm.html")
+            policy = subprocess.run(["python3", os.path.join(OPTIONS.source, "packaging", "release_docs.py"),
+                                     "policy", single], capture_output=True, text=True, check=True).stdout
+            self.assertIn(f"```\n{policy}```\n", notes)
+            self.assertIn("```\ndefault-src 'self'; script-src 'self' 'wasm-unsafe-eval'\n```", notes)
             pages = os.path.join(out, "pages")
             archive = os.path.join(OPTIONS.source, "build", "dist",
                                    f"Demoprogramm-{OPTIONS.version}-web.zip")
