@@ -27,9 +27,14 @@ const types = {
 // A static server as nginx's defaults make it: Last-Modified from the file's time, an ETag of
 // time and size, no Cache-Control, 304 where the browser's copy is the file's. `asked` collects
 // every address asked for, with its answer's status.
-async function staticServer(root, asked = []) {
+async function staticServer(root, asked = [], redirects = {}) {
     const server = createServer(async (request, response) => {
         const url = new URL(request.url, "http://localhost");
+        if (redirects[url.pathname]) {
+            asked.push(`${url.pathname}${url.search} 301`);
+            response.writeHead(301, { location: redirects[url.pathname] }).end();
+            return;
+        }
         const file = path.join(root, decodeURIComponent(url.pathname).replace(/\/$/, "/index.html"));
         try {
             const info = await stat(file);
@@ -191,6 +196,28 @@ for (const first of ["", "Demoprogramm.html"]) {
         });
     });
 }
+
+// Some hosts send a folder's index.html on to the folder's address; through the worker too, the
+// browser follows, and the program starts there.
+test("where the server redirects index.html to the folder's address, the page follows and starts", async () => {
+    await inCopy(async folder => {
+        const asked = [];
+        const server = await staticServer(folder, asked, { "/index.html": "/" });
+        try {
+            await state.page.goto(server.url("Demoprogramm.html"));
+            await waitIdle(state.page);
+            await state.page.evaluate(() => navigator.serviceWorker.ready);
+            await state.page.waitForFunction(() => navigator.serviceWorker.controller);
+            await state.page.goto(server.url("index.html"));
+            assert.equal(state.page.url(), server.url(""));
+            await demonstrates(state.page);
+            assert.ok(asked.includes("/index.html 301"), asked.join(", "));
+            assert.deepEqual(state.errors, []);
+        } finally {
+            await server.close();
+        }
+    });
+});
 
 // The release's zip dates every file by its commit; nginx and Apache send that date and no
 // Cache-Control, and a browser keeps such files for a tenth of their age without asking (days,

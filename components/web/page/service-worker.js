@@ -66,9 +66,11 @@ self.addEventListener("fetch", event => {
     const request = event.request;
     if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin)
         return;
-    // A navigation's mode cannot be given to a new Request; its URL can, with no-cache.
+    // A navigation's mode cannot be given to a new Request; its address can, with no-cache and
+    // its handling of redirects (a redirect goes back to the browser, which follows it).
     const asked = versioned(request.url) ? request
-        : request.mode === "navigate" ? new Request(request.url, { cache: "no-cache" })
+        : request.mode === "navigate" ? new Request(request.url, {
+            cache: "no-cache", redirect: request.redirect, credentials: request.credentials })
         : new Request(request, { cache: "no-cache" });
     event.respondWith(fetch(asked).then(response => {
         if (response.ok && !response.redirected)
