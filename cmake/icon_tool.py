@@ -12,6 +12,9 @@ source (app/MAINICON.xpm, 32 x 32 in the 16 VGA colours) and one reader. Standar
     icon_tool.py ico-set MAINICON.xpm OUT.ico SIZE[=DRAWN.xpm]...
         One icon file with a PNG image of each size, chosen as for the desktop icons: the
         installer's and the shortcut's icon. MAINICON itself stays the single 32 x 32 image.
+    icon_tool.py png MAINICON.xpm OUTDIR NAME SIZE[=DRAWN.xpm]...
+        OUTDIR/NAME-SIZE.png for each size, chosen as for the desktop icons: the web app's icons
+        (192 and 512 pixels, six and sixteen times the picture), which its manifest names.
     icon_tool.py page OUT.js PICTURE...
         The pictures the program's page shows (the bit buttons' glyphs, the boxes' icons) as
         the script PagePictures: each picture's SVG by its file's name without the extension,
@@ -196,6 +199,9 @@ def main(argv):
         write(argv[3], ico_4bit(read_xpm(argv[2])))
     elif len(argv) >= 4 and argv[1] == "page":
         write(argv[2], page_pictures(argv[3:]))
+    elif len(argv) >= 6 and argv[1] == "png":
+        for size, rows in pictures(argv[2], argv[5:]):
+            write(os.path.join(argv[3], f"{argv[4]}-{size}.png"), png(rows))
     elif len(argv) >= 6 and argv[1] == "desktop":
         desktop(argv[2], argv[3], argv[4], argv[5:])
     else:

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 """Writes the documents a release ships from the project's own sources, so that each fact has
-one home: CHANGELOG.md gives the AppStream release description and the Debian changelog,
+one home: the version is the top CMakeLists.txt's, CHANGELOG.md gives the AppStream release
+descriptions, the Debian changelog, the manual page's date and the forge's release notes,
 LICENSE gives the machine-readable Debian copyright file. Standard library only.
 
-    release_docs.py appstream CHANGELOG.md VERSION             prints the <release> of VERSION
-    release_docs.py changelog CHANGELOG.md PACKAGE MAINTAINER OUT.gz
+    release_docs.py appstream CHANGELOG.md VERSION             prints the <release>s up to VERSION
+    release_docs.py changelog CHANGELOG.md PACKAGE MAINTAINER OUT[.gz]
+    release_docs.py manpage PAGE.1 CHANGELOG.md VERSION OUT.gz the page dated by VERSION's entry
+    release_docs.py notes CHANGELOG.md VERSION                 prints VERSION's entry as Markdown
+    release_docs.py policy Demoprogramm.html                   prints the single file's policy
     release_docs.py copyright LICENSE NAME SOURCE OUT
     release_docs.py gzip IN OUT.gz                              as Debian wants it: -9, no name or time
 """
 
+import base64
 import datetime
 import gzip
+import hashlib
 import re
 import sys
 import textwrap
@@ -34,15 +40,45 @@ def releases(changelog):
     return found
 
 
+def newest(changelog, version):
+    """The changelog's newest entry, which must be VERSION's: the version is raised in
+    CMakeLists.txt and its entry written at the top of CHANGELOG.md, both by hand."""
+    entry = releases(changelog)[0]
+    if entry[0] != version or not entry[2]:
+        sys.exit(f"CHANGELOG.md's newest entry is {entry[0]}, not version {version}: "
+                 f"write a \"## {version} (YYYY-MM-DD)\" entry with its changes at its top")
+    return entry
+
+
 def appstream(changelog, version):
-    entry = next((entry for entry in releases(changelog) if entry[0] == version), None)
-    if not entry or not entry[2]:
-        sys.exit(f"the changelog has no entry for version {version}")
-    lines = [f'<release version="{version}" date="{entry[1]}">', "      <description>",
-             "        <ul>"]
-    lines += [f"          <li>{escape(item)}</li>" for item in entry[2]]
-    lines += ["        </ul>", "      </description>", "    </release>"]
-    return "\n".join(lines)
+    """Every release up to VERSION, newest first, as AppStream wants them."""
+    newest(changelog, version)
+    blocks = []
+    for number, date, items in releases(changelog):
+        lines = [f'<release version="{number}" date="{date}">', "      <description>",
+                 "        <ul>"]
+        lines += [f"          <li>{escape(item)}</li>" for item in items]
+        lines += ["        </ul>", "      </description>", "    </release>"]
+        blocks.append("\n".join(lines))
+    # The template indents the first line; each further release starts at the same depth.
+    return "\n    ".join(blocks)
+
+
+def manual_page(page, changelog, version):
+    """The page's title line names the version and the date of its release."""
+    date = newest(changelog, version)[1]
+    title = re.compile(r'^\.TH (\S+) (\S+) "[^"]*" "[^"]*" (.*)$', re.MULTILINE)
+    if len(title.findall(page)) != 1:
+        sys.exit("the manual page has no single .TH line")
+    return title.sub(lambda m: f'.TH {m.group(1)} {m.group(2)} "{date}" '
+                     f'"Demoprogramm {version}" {m.group(3)}', page)
+
+
+def notes(changelog, version):
+    """VERSION's entry as it stands in CHANGELOG.md, without its heading."""
+    newest(changelog, version)
+    text = changelog.split("\n## ")[1]
+    return text.partition("\n")[2].strip() + "\n"
 
 
 def debian_changelog(changelog, package, maintainer):
@@ -54,6 +90,25 @@ def debian_changelog(changelog, package, maintainer):
         entries.append(f"{package} ({version}) unstable; urgency=medium\n\n{body}\n\n"
                        f" -- {maintainer}  {when.strftime('%a, %d %b %Y %H:%M:%S +0000')}\n")
     return "\n".join(entries)
+
+
+# What the folder's page needs of a site's security policy: its scripts and style sheet are files.
+FOLDER_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+
+def single_file_policy(page):
+    """The strictest security policy under which the single file runs: its inline scripts and
+    style sheet allowed by their SHA-256 (a data block such as the embedded .wasm is no script),
+    its .wasm compiled, its fonts and icon from the data: addresses inside it, nothing else."""
+    def digest(text):
+        return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+    scripts = [digest(m.group(2)) for m in re.finditer(r"<script(\s[^>]*)?>(.*?)</script>", page, re.S)
+               if not re.search(r'\btype="(?!text/javascript|module)', m.group(1) or "")]
+    styles = [digest(text) for text in re.findall(r"<style>(.*?)</style>", page, re.S)]
+    if not scripts or not styles:
+        sys.exit("the page has no inline script or style sheet: is it the single file?")
+    return (f"default-src 'none'; script-src {' '.join(scripts)} 'wasm-unsafe-eval'; "
+            f"style-src {' '.join(styles)}; font-src data:; img-src data:")
 
 
 def copyright_file(licence, name, source):
@@ -92,8 +147,19 @@ def main(argv):
     if command == "appstream" and len(arguments) == 2:
         print(appstream(read(arguments[0]), arguments[1]))
     elif command == "changelog" and len(arguments) == 4:
-        write_gzip(debian_changelog(read(arguments[0]), arguments[1], arguments[2]).encode(),
-                   arguments[3])
+        text = debian_changelog(read(arguments[0]), arguments[1], arguments[2])
+        if arguments[3].endswith(".gz"):
+            write_gzip(text.encode(), arguments[3])
+        else:
+            with open(arguments[3], "w", encoding="utf-8") as out:
+                out.write(text)
+    elif command == "manpage" and len(arguments) == 4:
+        page = manual_page(read(arguments[0]), read(arguments[1]), arguments[2])
+        write_gzip(page.encode(), arguments[3])
+    elif command == "policy" and len(arguments) == 1:
+        print(single_file_policy(read(arguments[0])))
+    elif command == "notes" and len(arguments) == 2:
+        print(notes(read(arguments[0]), arguments[1]), end="")
     elif command == "copyright" and len(arguments) == 4:
         with open(arguments[3], "w", encoding="utf-8") as out:
             out.write(copyright_file(read(arguments[0]), arguments[1], arguments[2]))

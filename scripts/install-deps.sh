@@ -27,8 +27,8 @@ if [[ "${1:-}" == "--web" || "${1:-}" == "--test" || "${1:-}" == "--dist" ]]; th
 fi
 if [[ "${1:-}" == "--dist" || "${1:-}" == "--test" ]]; then
     # A release: the Windows program's cross compiler; wixl, which writes the Windows installer,
-    # and olefile, with which its summary is dated by the commit; msitools reads the installer
-    # back in the release's tests, lintian judges the package there, pefile reads the .exe.
+    # and olefile, with which its summary is dated by the commit; msitools mends one table of it
+    # and reads the installer back in the release's tests, lintian judges the package there, pefile reads the .exe.
     packages+=(g++-mingw-w64-x86-64-posix wixl msitools python3-olefile lintian python3-pefile)
 fi
 if [[ "${1:-}" == "--test" ]]; then
@@ -46,6 +46,8 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
     # lintian judges the Debian package; pefile reads the Windows program's resources back.
     packages+=(lintian python3-pefile)
+    # The forge's workflow files are read with PyYAML for the check of what their steps call.
+    packages+=(python3-yaml)
     # A minimal Debian root in which the build packages alone must build the program.
     packages+=(debootstrap)
     # The format gate over the C++ sources.

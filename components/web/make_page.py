@@ -9,8 +9,10 @@
         keeps an earlier visit's files never pairs an old .js with a new .wasm, while the file
         names stay the program's (renamed copies keep working). Beside them the web app
         manifest manifest.webmanifest and the service worker service-worker.js, so that the
-        program can be installed and runs offline after its first visit. The icon and fonts are
-        put beside it by the build. WINDOW.json is the program's window as prerender.mjs wrote
+        program can be installed and runs offline after its first visit; the manifest names the
+        icons NAME-192.png and NAME-512.png that the build drew into OUTDIR before. The worker
+        is given the version, so that each build is a new worker, and the folder's addresses
+        that start the program. The icon and fonts are put beside it by the build. WINDOW.json is the program's window as prerender.mjs wrote
         it: its HTML goes into the page's desktop and its style rules after the page's own, so
         that the window is painted with the page, before the program runs; without it, the
         program draws its window when it runs.
@@ -66,18 +68,39 @@ def version(paths):
     return digest.hexdigest()[:16]
 
 
-def manifest(name):
+# The web app's icons, drawn by cmake/icon_tool.py from the program's picture: the sizes a
+# browser asks of an installable app.
+APP_ICON_SIZES = (192, 512)
+
+
+def manifest(name, out_dir):
+    icons = [{"src": "MAINICON.ico", "sizes": "32x32", "type": "image/x-icon"}]
+    icons += [{"src": f"MAINICON-{size}.png", "sizes": f"{size}x{size}", "type": "image/png"}
+              for size in APP_ICON_SIZES
+              if os.path.exists(os.path.join(out_dir, f"MAINICON-{size}.png"))]
     return json.dumps({
+        # The app's identity, the same for every version and wherever the folder lies on its
+        # site.
+        "id": name,
         "name": name,
         "short_name": name,
         "lang": "de",
-        # Without a start address, the program installed is the page it was installed from,
-        # renamed or not.
+        # The folder's address, which students are given.
+        "start_url": "./",
         "scope": "./",
         "display": "standalone",
         "background_color": "#008080",
-        "icons": [{"src": "MAINICON.ico", "sizes": "32x32", "type": "image/x-icon"}],
+        "icons": icons,
     }, ensure_ascii=False, indent=2) + "\n"
+
+
+def worker_script(worker, tag, name):
+    script_text = read(worker)
+    script_text = replace_once(script_text, 'const build = "dev";', f'const build = "{tag}";')
+    return replace_once(script_text, 'const entries = ["./", "index.html", "Demoprogramm.html"];',
+                        "const entries = " + json.dumps(["./", "index.html", name + ".html"],
+                                                        ensure_ascii=False)
+                        + ";")
 
 
 def folder(template, css, start, worker, out_dir, name, window_json=None, faces_css=None):
@@ -99,8 +122,8 @@ def folder(template, css, start, worker, out_dir, name, window_json=None, faces_
                         "<title>" + html.escape(window["title"], quote=False) + "</title>")
     page = replace_once(page, 'href="page/page.css"', f'href="page/page.css?v={tag}"')
     page = replace_once(page, 'src="page/start.js"', f'src="page/start.js?v={tag}"')
-    write(os.path.join(out_dir, "manifest.webmanifest"), manifest(name))
-    shutil.copyfile(worker, os.path.join(out_dir, os.path.basename(worker)))
+    write(os.path.join(out_dir, "manifest.webmanifest"), manifest(name, out_dir))
+    write(os.path.join(out_dir, os.path.basename(worker)), worker_script(worker, tag, name))
     write(os.path.join(out_dir, name + ".html"), page)
     write(os.path.join(out_dir, "index.html"), page)
     shutil.copyfile(start, os.path.join(out_dir, "page", os.path.basename(start)))

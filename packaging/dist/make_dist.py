@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 """Makes every download of a release into one folder, from the sources as they are:
 
-    make_dist.py --source SRC --work WORK --out OUT --version 1.0 --vendor NAME [--jobs N]
-                 [--commit ID] [--only deb]
+    make_dist.py --source SRC --work WORK --out OUT [--debug-out DIR] --version 1.0
+                 --vendor NAME [--jobs N] [--commit ID] [--only deb|windows]
 
-OUT receives the Debian package and its debug symbols (dpkg-buildpackage on a copy of the
+OUT receives what a teacher hands out: the Debian package (dpkg-buildpackage on a copy of the
 sources), the Windows installer (wixl) and zip, the web folder as a zip, the single-file page,
-and SHA256SUMS over them. The same commit gives the same bytes in any folder: every time stamp
+and SHA256SUMS over them; the package's debug symbols go to DIR (by default OUT). The version is
+the top CMakeLists.txt's, which CMake passes; CHANGELOG.md's newest entry must be the same. The same commit gives the same bytes in any folder: every time stamp
 written is SOURCE_DATE_EPOCH, by default the time of the last commit, and every id an installer
 needs is derived from the version and the commit.
 """
 
 import argparse
-import email.utils
+import calendar
 import hashlib
 import os
 import re
@@ -25,7 +26,9 @@ import uuid
 import zipfile
 from xml.sax.saxutils import escape
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+# packaging/, which CMake puts on PYTHONPATH: the documents written from CHANGELOG.md and LICENSE.
+import release_docs
+
 # The names the installer's ids are derived from; the upgrade code stays the same across
 # versions, so that Windows sees every version as the same program.
 ID_NAMESPACE = uuid.uuid5(uuid.NAMESPACE_URL, "https://example.org/demoprogramm")
@@ -62,15 +65,15 @@ def git(source, *arguments):
 
 def source_date_epoch(source):
     """SOURCE_DATE_EPOCH if set, else the last commit's time; sources without git history
-    (an unpacked archive) are dated by the newest entry of debian/changelog, as dpkg dates them."""
+    (an unpacked archive) are dated by the newest entry of CHANGELOG.md, as dpkg dates a
+    package by its changelog."""
     if os.environ.get("SOURCE_DATE_EPOCH"):
         return int(os.environ["SOURCE_DATE_EPOCH"])
     committed = git(source, "log", "-1", "--format=%ct")
     if committed and committed.strip():
         return int(committed)
-    with open(os.path.join(source, "debian", "changelog"), encoding="utf-8") as file:
-        trailer = re.search(r"^ -- .+?  (.+)$", file.read(), re.MULTILINE)
-    return int(email.utils.parsedate_to_datetime(trailer.group(1)).timestamp())
+    date = release_docs.releases(release_docs.read(os.path.join(source, "CHANGELOG.md")))[0][1]
+    return calendar.timegm(time.strptime(date, "%Y-%m-%d"))
 
 
 def commit_id(source):
@@ -110,45 +113,44 @@ def cmake_build(source, build, toolchain, jobs, env, extra=()):
     run(["cmake", "--build", build, f"-j{jobs}"], env=env)
 
 
-def check_debian_documents(source, version, vendor):
-    """debian/changelog and debian/copyright say what CHANGELOG.md and LICENSE say (as
-    packaging/release_docs.py writes them), and debian/control names the vendor that the
-    Windows program and the AppStream file name."""
-    sys.path.insert(0, os.path.join(source, "packaging"))
-    import release_docs
-
+def debian_changelog(source, version, vendor):
+    """The Debian changelog, written from CHANGELOG.md into the copy the package is built from
+    (dpkg takes the package's version from it). debian/copyright must say what LICENSE says, and
+    debian/control must name the vendor that the Windows program and the AppStream file name."""
     debian = os.path.join(source, "debian")
     control = release_docs.read(os.path.join(debian, "control"))
     maintainer = re.search(r"^Maintainer: (.+)$", control, re.MULTILINE).group(1)
     homepage = re.search(r"^Homepage: (.+)$", control, re.MULTILINE).group(1)
     if not maintainer.startswith(vendor + " <"):
         sys.exit(f"make_dist.py: debian/control's maintainer {maintainer!r} is not {vendor!r}")
-    expected = {
-        "changelog": release_docs.debian_changelog(
-            release_docs.read(os.path.join(source, "CHANGELOG.md")), "demoprogramm", maintainer),
-        "copyright": release_docs.copyright_file(
-            release_docs.read(os.path.join(source, "LICENSE")), "Demoprogramm", homepage),
-    }
-    for name, text in expected.items():
-        if release_docs.read(os.path.join(debian, name)) != text:
-            sys.exit(f"make_dist.py: debian/{name} differs from what packaging/release_docs.py "
-                     f"{name} writes; write it anew")
-    if not expected["changelog"].startswith(f"demoprogramm ({version})"):
-        sys.exit(f"make_dist.py: the changelog's newest entry is not version {version}")
+    licence = release_docs.copyright_file(
+        release_docs.read(os.path.join(source, "LICENSE")), "Demoprogramm", homepage)
+    if release_docs.read(os.path.join(debian, "copyright")) != licence:
+        sys.exit("make_dist.py: debian/copyright differs from what packaging/release_docs.py "
+                 "copyright writes; write it anew")
+    changelog = release_docs.read(os.path.join(source, "CHANGELOG.md"))
+    release_docs.newest(changelog, version)
+    return release_docs.debian_changelog(changelog, "demoprogramm", maintainer)
 
 
-def build_deb(source, work, out, version, vendor, epoch, jobs):
-    check_debian_documents(source, version, vendor)
+def build_deb(source, work, out, debug_out, version, vendor, epoch, jobs):
+    changelog = debian_changelog(source, version, vendor)
     tree = os.path.join(work, "deb", f"demoprogramm-{version}")
     copy_tree(source, tree, epoch)
+    with open(os.path.join(tree, "debian", "changelog"), "w", encoding="utf-8") as file:
+        file.write(changelog)
+    os.utime(os.path.join(tree, "debian", "changelog"), (epoch, epoch))
     env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch), DEB_BUILD_OPTIONS=f"parallel={jobs}",
                LC_ALL="C.UTF-8", TZ="UTC")
     run(["dpkg-buildpackage", "-b", "-us", "-uc"], cwd=tree, env=env)
     folder = os.path.dirname(tree)
     made = sorted(name for name in os.listdir(folder) if name.endswith(".deb"))
+    # The debug symbols are no download for a teacher: they go beside the release's files.
+    handed_out = [name for name in made if "-dbgsym_" not in name]
     for name in made:
-        shutil.copyfile(os.path.join(folder, name), os.path.join(out, name))
-    return made
+        shutil.copyfile(os.path.join(folder, name),
+                        os.path.join(out if name in handed_out else debug_out, name))
+    return handed_out
 
 
 def zip_folder(entries, output, epoch):
@@ -163,6 +165,17 @@ def zip_folder(entries, output, epoch):
             info.compress_type = zipfile.ZIP_DEFLATED
             with open(path, "rb") as file:
                 archive.writestr(info, file.read(), compresslevel=9)
+
+
+def readme(source, kind, version, folder):
+    """The zip's short German LIESMICH.txt, in Windows' line ends, which every editor shows."""
+    with open(os.path.join(source, "packaging", "dist", "liesmich", kind + ".txt"),
+              encoding="utf-8") as file:
+        text = file.read().replace("@VERSION@", version)
+    path = os.path.join(folder, f"LIESMICH-{kind}.txt")
+    with open(path, "w", encoding="utf-8", newline="\r\n") as file:
+        file.write(text)
+    return path
 
 
 def windows_notices():
@@ -203,43 +216,60 @@ def msi_ids(version, commit):
     }
 
 
+# Shown, and written to the log, when an older installer is started over a newer version.
+DOWNGRADE_MESSAGE = ("Eine neuere Fassung des Demoprogramms ist bereits installiert. Diese ältere "
+                     "Fassung wird nicht installiert; wer sie braucht, entfernt zuerst die neuere.")
+
+
+def msi_version(version):
+    """Windows Installer compares the first three fields of ProductVersion."""
+    fields = version.split(".")
+    return ".".join((fields + ["0", "0"])[:3])
+
+
 def wxs(version, vendor, ids, files):
-    """The installer's description: a per-user installation into the user's own programs
-    folder (no administrator needed), a Start-menu shortcut, the licence beside the program,
-    and the entry among the installed programs with the program's icon."""
+    """The installer's description, a dual-purpose package as Windows Installer defines it
+    (ALLUSERS=2 with MSIINSTALLPERUSER=1): opened, it installs for the user alone, into the
+    user's own programs folder (Windows redirects ProgramFiles64Folder there) without an
+    administrator; `msiexec /i ... ALLUSERS=1` installs for every user, into Program Files with
+    the Start-menu entry in the menu of all users (ProgramMenuFolder follows ALLUSERS, HKMU
+    follows it too). A newer version replaces an older one; an older one refuses to install
+    over a newer (MajorUpgrade). The licence lies beside the program, and the entry among the
+    installed programs carries the program's icon."""
     v = escape(vendor)
     return f"""<?xml version="1.0" encoding="utf-8"?>
 <Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
   <Product Id="{ids['product']}" Name="Demoprogramm" Language="1031" Codepage="1252"
-           Version="{version}.0" Manufacturer="{v}" UpgradeCode="{ids['upgrade']}">
-    <Package Id="{ids['package']}" InstallerVersion="500" Compressed="yes" InstallScope="perUser"
+           Version="{msi_version(version)}" Manufacturer="{v}" UpgradeCode="{ids['upgrade']}">
+    <Package Id="{ids['package']}" InstallerVersion="500" Compressed="yes"
              Languages="1031" SummaryCodepage="1252" Manufacturer="{v}"
              Description="Demoprogramm {version}: Lernprogramm zu Prozeduren und Funktionen"/>
+    <MajorUpgrade DowngradeErrorMessage="{escape(DOWNGRADE_MESSAGE)}"/>
     <Media Id="1" Cabinet="Demoprogramm.cab" EmbedCab="yes"/>
     <Icon Id="Demoprogramm.ico" SourceFile="{escape(files['icon'])}"/>
+    <Property Id="ALLUSERS" Value="2"/>
+    <Property Id="MSIINSTALLPERUSER" Value="1"/>
     <Property Id="ARPPRODUCTICON" Value="Demoprogramm.ico"/>
     <Property Id="ARPNOMODIFY" Value="1"/>
     <Property Id="ARPNOREPAIR" Value="1"/>
     <Directory Id="TARGETDIR" Name="SourceDir">
-      <Directory Id="LocalAppDataFolder">
-        <Directory Id="UserPrograms" Name="Programs">
-          <Directory Id="INSTALLDIR" Name="Demoprogramm">
-            <Component Id="Program" Guid="{ids['program']}">
-              <File Id="DemoprogrammExe" Name="Demoprogramm.exe" Source="{escape(files['exe'])}"/>
-              <File Id="Licence" Name="LIZENZ.txt" Source="{escape(files['licence'])}"/>
-              <RegistryValue Root="HKCU" Key="Software\\Demoprogramm" Name="Programm"
-                             Type="integer" Value="1" KeyPath="yes"/>
-              <RemoveFolder Id="RemoveInstallDir" On="uninstall"/>
-            </Component>
-          </Directory>
+      <Directory Id="ProgramFiles64Folder">
+        <Directory Id="INSTALLDIR" Name="Demoprogramm">
+          <Component Id="Program" Guid="{ids['program']}" Win64="yes">
+            <File Id="DemoprogrammExe" Name="Demoprogramm.exe" Source="{escape(files['exe'])}"/>
+            <File Id="Licence" Name="LIZENZ.txt" Source="{escape(files['licence'])}"/>
+            <RegistryValue Root="HKMU" Key="Software\\Demoprogramm" Name="Programm"
+                           Type="integer" Value="1" KeyPath="yes"/>
+            <RemoveFolder Id="RemoveInstallDir" On="uninstall"/>
+          </Component>
         </Directory>
       </Directory>
       <Directory Id="ProgramMenuFolder">
-        <Component Id="Shortcut" Guid="{ids['shortcut']}">
+        <Component Id="Shortcut" Guid="{ids['shortcut']}" Win64="yes">
           <Shortcut Id="StartMenuShortcut" Name="Demoprogramm" Target="[INSTALLDIR]Demoprogramm.exe"
                     WorkingDirectory="INSTALLDIR" Icon="Demoprogramm.ico"
                     Description="Lernprogramm zu Prozeduren und Funktionen"/>
-          <RegistryValue Root="HKCU" Key="Software\\Demoprogramm" Name="Verknuepfung"
+          <RegistryValue Root="HKMU" Key="Software\\Demoprogramm" Name="Verknuepfung"
                          Type="integer" Value="1" KeyPath="yes"/>
         </Component>
       </Directory>
@@ -253,6 +283,12 @@ def wxs(version, vendor, ids, files):
 """
 
 
+def fix_tables(msi):
+    """wixl writes HKMU as the registry root 4, which Windows Installer does not know; -1 is
+    the root that follows ALLUSERS (HKEY_CURRENT_USER per user, HKEY_LOCAL_MACHINE per machine)."""
+    run(["msibuild", msi, "-q", "UPDATE `Registry` SET `Root` = -1 WHERE `Root` = 4"])
+
+
 def filetime(epoch):
     return (epoch + 11644473600) * 10_000_000
 
@@ -260,7 +296,10 @@ def filetime(epoch):
 def fix_summary(msi, package_code, epoch):
     """wixl writes the time of the build and a random package code into the summary
     information, and English as its language; they become the release's date, the package code
-    derived from the commit and German (same lengths, so the stream is rewritten in place)."""
+    derived from the commit and German (same lengths, so the stream is rewritten in place).
+    Its word count gains "no elevation needed" (8), which wixl sets only for a package that is
+    per-user alone: the dual-purpose package installs for the user without asking for an
+    administrator."""
     import olefile
 
     name = "\x05SummaryInformation"
@@ -287,6 +326,8 @@ def fix_summary(msi, package_code, epoch):
                     data[at + 8:at + 8 + length] = german
             elif pid in (12, 13) and kind == 64:  # created, last saved
                 struct.pack_into("<Q", data, at + 4, filetime(epoch))
+            elif pid == 15 and kind == 3:  # word count: the source's kind and the privileges
+                struct.pack_into("<I", data, at + 4, struct.unpack_from("<I", data, at + 4)[0] | 8)
         ole.write_stream(name, bytes(data))
 
 
@@ -315,6 +356,7 @@ def build_msi(source, work, out_file, exe, version, vendor, epoch, commit):
                        {key: os.path.basename(path) for key, path in files.items()}))
     # wixl takes the files by names relative to where it runs.
     run(["wixl", "--arch", "x64", "-o", out_file, os.path.basename(description)], cwd=folder)
+    fix_tables(out_file)
     fix_summary(out_file, ids["package"], epoch)
     return files["licence"]
 
@@ -324,24 +366,31 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--debug-out", help="where the debug-symbol package goes (by default OUT)")
     parser.add_argument("--version", required=True)
     parser.add_argument("--vendor", required=True)
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--commit", help="the commit the sources are of (by default git's HEAD)")
-    parser.add_argument("--only", choices=["deb"], help="make only the Debian packages")
+    parser.add_argument("--only", choices=["deb", "windows"],
+                        help="make only the Debian packages, or only the Windows installer and zip")
     options = parser.parse_args()
     source, work, out = (os.path.abspath(p) for p in (options.source, options.work, options.out))
+    debug_out = os.path.abspath(options.debug_out or out)
     version = options.version
     epoch = source_date_epoch(source)
     commit = options.commit or commit_id(source)
     log(f"SOURCE_DATE_EPOCH={epoch} ({time.strftime('%Y-%m-%d %H:%M:%S', time.gmtime(epoch))} UTC)")
-    if os.path.exists(out):
-        shutil.rmtree(out)
-    os.makedirs(out)
+    for folder in {out, debug_out}:
+        if os.path.exists(folder):
+            shutil.rmtree(folder)
+        os.makedirs(folder)
     os.makedirs(work, exist_ok=True)
     os.environ["SOURCE_DATE_EPOCH"] = str(epoch)
 
-    made = build_deb(source, work, out, version, options.vendor, epoch, options.jobs)
+    made = []
+    if options.only != "windows":
+        made = build_deb(source, work, out, debug_out, version, options.vendor, epoch,
+                         options.jobs)
     if options.only == "deb":
         return
 
@@ -350,10 +399,14 @@ def main():
     licence = build_msi(source, work, os.path.join(out, msi), exe, version, options.vendor, epoch,
                         commit)
     windows_zip = f"Demoprogramm-{version}-win64.zip"
-    zip_folder([("Demoprogramm/Demoprogramm.exe", exe), ("Demoprogramm/LIZENZ.txt", licence)]
+    zip_folder([("Demoprogramm/Demoprogramm.exe", exe),
+                ("Demoprogramm/LIESMICH.txt", readme(source, "windows", version, work)),
+                ("Demoprogramm/LIZENZ.txt", licence)]
                + [("Demoprogramm/Hinweise/" + name, path) for name, path in windows_notices()],
                os.path.join(out, windows_zip), epoch)
 
+    if options.only == "windows":
+        return
     site, single = build_web(source, work, options.jobs, epoch)
     entries = []
     for folder, dirs, files in os.walk(site):
@@ -362,6 +415,7 @@ def main():
             path = os.path.join(folder, name)
             entries.append(("Demoprogramm/" + os.path.relpath(path, site), path))
     entries += [("Demoprogramm/LIZENZ.txt", licence),
+                ("Demoprogramm/LIESMICH.txt", readme(source, "web", version, work)),
                 ("Demoprogramm/fonts/LIZENZ-Schriften.txt", FONT_NOTICE)]
     web_zip = f"Demoprogramm-{version}-web.zip"
     zip_folder(sorted(entries), os.path.join(out, web_zip), epoch)
@@ -375,6 +429,9 @@ def main():
     for name in names + ["SHA256SUMS"]:
         os.utime(os.path.join(out, name), (epoch, epoch))
         log(f"{os.path.getsize(os.path.join(out, name)):>9} bytes  {name}")
+    for name in os.listdir(debug_out) if debug_out != out else []:
+        os.utime(os.path.join(debug_out, name), (epoch, epoch))
+        log(f"{os.path.getsize(os.path.join(debug_out, name)):>9} bytes  {name} (beside, in {debug_out})")
 
 
 if __name__ == "__main__":

@@ -4,14 +4,16 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { copyFile, cp, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { element, facts, nextBox, readBox, serve, session, site, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
+const here = path.dirname(fileURLToPath(import.meta.url));
 const single = process.env.DEMO_WEB_SINGLE ?? path.join(site, "../single/Demoprogramm.html");
 
 // What the page says where it cannot run, one line each.
@@ -312,3 +314,52 @@ for (const [source, sandbox, line] of sandboxes) {
         });
     });
 }
+
+// Served by a course site, the single file needs a policy of its own: its scripts and style sheet
+// are inside it, allowed by their hashes, which the release publishes with each version
+// (packaging/release_docs.py policy). Under that policy it runs; under the folder's it refuses.
+const singlePolicy = execFileSync("python3", [path.join(here, "../../packaging/release_docs.py"),
+    "policy", single], { encoding: "utf8" }).trim();
+test("the single file, served, runs under the policy published for it and under no policy", async () => {
+    for (const policy of [singlePolicy, null]) {
+        await inFolder(async root => {
+            await cp(single, path.join(root, "Demoprogramm.html"));
+            const server = await serve(root, { headers: policy ? { "content-security-policy": policy } : {} });
+            const page = await state.context.newPage();
+            const violations = [];
+            page.on("console", message => {
+                if (/Content Security Policy/i.test(message.text()))
+                    violations.push(message.text());
+            });
+            try {
+                await page.goto(server.url("Demoprogramm.html"));
+                await waitIdle(page);
+                const icon = page.locator("section.window .titlebar img.icon");
+                await icon.evaluate(image => image.decode());
+                assert.ok(await icon.evaluate(image => image.naturalWidth > 0), "no icon in the title bar");
+                assert.ok(await page.evaluate(() => document.fonts.check('bold 11px "Demo Sans"')));
+                await demonstrates(page, "Demoprogramm");
+            } finally {
+                await page.close();
+                await server.close();
+            }
+            assert.deepEqual(violations, []);
+        });
+    }
+});
+
+test(`the single file, served under the folder's policy "${needed}", refuses with its line`, async () => {
+    await inFolder(async root => {
+        await cp(single, path.join(root, "Demoprogramm.html"));
+        const server = await serve(root, { headers: { "content-security-policy": needed } });
+        try {
+            await state.page.goto(server.url("Demoprogramm.html"));
+            await state.page.waitForFunction(text => document.body.innerText.includes(text),
+                scriptsForbidden, { timeout: 10000 });
+            await state.page.waitForTimeout(1000);
+            assert.equal(await state.page.evaluate(() => window.demoprogramm?.state ?? null), null);
+        } finally {
+            await server.close();
+        }
+    });
+});

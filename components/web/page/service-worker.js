@@ -1,12 +1,24 @@
-// Lets the folder's program run without a network after its first visit: every file of the
-// folder is asked of the network first, so that an updated site is taken at once, and comes from
-// the cache where the network does not answer. The page tells the worker what it loaded on its
-// first visit, before the worker was there to see it.
+// Lets the folder's program run without a network after its first visit, at each address of the
+// folder, and brings a returning visitor the newest build. Every file is asked of the network
+// first and comes from the cache where the network does not answer. A file named with its
+// build's version ("?v=") may come from any cache, as its content never changes; every other
+// file, the page above all, is revalidated with the server ("no-cache"), so that neither the
+// browser's heuristic cache (a file with an old Last-Modified and no Cache-Control) nor a proxy
+// hands out an old page. The page tells the worker what it loaded on its first visit, before the
+// worker was there to see it.
 "use strict";
 const cacheName = "demoprogramm";
+// Written by the build: the build's version, so that each build is a new worker, and the
+// folder's addresses that start the program.
+const build = "dev";
+const entries = ["./", "index.html", "Demoprogramm.html"];
 
 self.addEventListener("install", () => self.skipWaiting());
 self.addEventListener("activate", event => event.waitUntil(self.clients.claim()));
+
+function versioned(url) {
+    return new URL(url).searchParams.has("v");
+}
 
 // Keeps the answer for `request`, dropping what an earlier version of the same file left.
 async function keep(request, response) {
@@ -20,26 +32,48 @@ async function keep(request, response) {
     await cache.put(request, response);
 }
 
+// The folder's addresses that start the program are one page, which the build writes under each
+// name: what was kept of the page visited is kept for the others too, so that each starts
+// without a network. A page of another name (a renamed copy) stands for itself alone.
+async function keepForEveryEntry(page) {
+    const addresses = entries.map(entry => new URL(entry, self.registration.scope).href);
+    if (!addresses.includes(page))
+        return;
+    const cache = await caches.open(cacheName);
+    const kept = await cache.match(page);
+    if (kept)
+        await Promise.all(addresses.filter(address => address !== page)
+            .map(address => cache.put(address, kept.clone())));
+}
+
 self.addEventListener("message", event => {
     const urls = Array.isArray(event.data && event.data.files) ? event.data.files : [];
     const own = urls.filter(url => new URL(url).origin === self.location.origin);
-    // What the browser's own cache still holds of this visit is not asked for again.
+    // The page and its files have just been loaded: what the browser's cache holds of this
+    // visit is not asked for again.
     event.waitUntil(Promise.all(own.map(url => fetch(url, { cache: "force-cache" }).then(response => {
-        if (response.ok)
+        if (response.ok && !response.redirected)
             return keep(new Request(url), response);
         return null;
-    }).catch(() => null))).then(() => {
-        if (event.source)
-            event.source.postMessage({ kept: own.length });
-    }));
+    }).catch(() => null))).then(() => own.length && keepForEveryEntry(own[0]))
+        .catch(() => null).then(() => {
+            if (event.source)
+                event.source.postMessage({ kept: own.length, build });
+        }));
 });
 
 self.addEventListener("fetch", event => {
     const request = event.request;
     if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin)
         return;
-    event.respondWith(fetch(request).then(response => {
-        if (response.ok)
+    // A navigation's mode cannot be given to a new Request; its address can, with no-cache and
+    // its handling of redirects (a redirect goes back to the browser, which follows it).
+    const asked = versioned(request.url) ? request
+        : request.mode === "navigate" ? new Request(request.url, {
+            cache: "no-cache", redirect: request.redirect, credentials: request.credentials })
+        : new Request(request, { cache: "no-cache" });
+    event.respondWith(fetch(asked).then(response => {
+        if (response.ok && !response.redirected)
             // A part of a file (206) cannot be kept; the next whole answer is.
             event.waitUntil(keep(request, response.clone()).catch(() => null));
         return response;

@@ -99,8 +99,9 @@
             end("Das Programm konnte nicht starten: " + error.message, null);
     }
     if (location.protocol === "file:" && !embedded) {
-        refuse("Dieser Ordner muss von einem Webserver ausgeliefert werden; vom eigenen Rechner " +
-            "aus startet die einzelne Datei Demoprogramm.html.");
+        refuse("Dieser Ordner muss von einem Webserver ausgeliefert werden. Vom eigenen Rechner " +
+            "aus startet die einzelne Datei Demoprogramm.html, die auf der Download-Seite neben " +
+            "der Zip-Datei steht – nicht eine Datei dieses Ordners.");
         return;
     }
 

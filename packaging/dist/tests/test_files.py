@@ -2,7 +2,7 @@
 lintian on the Debian packages, the installer's tables and icon, the zips' contents, the single
 page's independence from other files, and SHA256SUMS over all of them.
 
-    test_files.py --dist DIR --version VERSION
+    test_files.py --dist DIR --debug-dist DIR --version VERSION
 """
 
 import argparse
@@ -24,6 +24,10 @@ def path(name):
     return os.path.join(OPTIONS.dist, name.format(v=OPTIONS.version))
 
 
+def debug_path(name):
+    return os.path.join(OPTIONS.debug_dist, name.format(v=OPTIONS.version))
+
+
 def run(*command):
     return subprocess.run(command, capture_output=True, text=True, timeout=300)
 
@@ -31,7 +35,7 @@ def run(*command):
 class DebianPackages(unittest.TestCase):
 
     def test_lintian_pedantic_finds_no_error_warning_or_pedantic_tag(self):
-        debs = [path("demoprogramm_{v}_amd64.deb"), path("demoprogramm-dbgsym_{v}_amd64.deb")]
+        debs = [path("demoprogramm_{v}_amd64.deb"), debug_path("demoprogramm-dbgsym_{v}_amd64.deb")]
         result = run("lintian", "--pedantic", "--fail-on", "error,warning,pedantic", *debs)
         tags = re.findall(r"^([EWIPXOC]): (\S+): (.+)$", result.stdout, re.MULTILINE)
         self.assertEqual([t for t in tags if t[0] in "EWP"], [], result.stdout)
@@ -43,7 +47,7 @@ class DebianPackages(unittest.TestCase):
             sections = run("objdump", "-h", os.path.join(tmp, "usr", "bin", "Demoprogramm")).stdout
             self.assertNotIn(".comment", sections)
             self.assertNotIn(".debug_info", sections)
-        contents = run("dpkg-deb", "-c", path("demoprogramm-dbgsym_{v}_amd64.deb")).stdout
+        contents = run("dpkg-deb", "-c", debug_path("demoprogramm-dbgsym_{v}_amd64.deb")).stdout
         self.assertRegex(contents, r"usr/lib/debug/\.build-id/../.+\.debug")
 
 
@@ -56,7 +60,7 @@ def msi_table(name):
 
 class Installer(unittest.TestCase):
 
-    def test_it_installs_for_the_user_with_a_start_menu_shortcut_and_the_licence(self):
+    def test_it_installs_the_program_the_licence_and_a_start_menu_shortcut(self):
         files = {row["FileName"] for row in msi_table("File")}
         self.assertEqual(files, {"Demoprogramm.exe", "LIZENZ.txt"})
         shortcuts = msi_table("Shortcut")
@@ -65,8 +69,43 @@ class Installer(unittest.TestCase):
                            "Demoprogramm.ico")])
         properties = {row["Property"]: row["Value"] for row in msi_table("Property")}
         self.assertEqual(properties.get("ARPPRODUCTICON"), "Demoprogramm.ico")
-        # A per-user installation: no ALLUSERS, so no administrator.
-        self.assertNotIn("ALLUSERS", properties)
+        self.assertEqual(properties["ProductVersion"], OPTIONS.version + ".0")
+
+    def test_it_is_a_dual_purpose_package_for_the_user_by_default_and_for_all_with_allusers_1(self):
+        # Windows Installer's per-user/per-machine scheme: ALLUSERS=2 with MSIINSTALLPERUSER=1
+        # installs for the user who opens it; ALLUSERS=1 on the command line for every user.
+        properties = {row["Property"]: row["Value"] for row in msi_table("Property")}
+        self.assertEqual((properties.get("ALLUSERS"), properties.get("MSIINSTALLPERUSER")),
+                         ("2", "1"))
+        # The folders that follow the context: Program Files, which Windows redirects to the
+        # user's own programs folder per user, and the Start menu of the user or of all users.
+        directories = {row["Directory"]: row for row in msi_table("Directory")}
+        self.assertEqual(directories["INSTALLDIR"]["Directory_Parent"], "ProgramFiles64Folder")
+        self.assertEqual(directories["ProgramMenuFolder"]["Directory_Parent"], "TARGETDIR")
+        # The components' key paths are in HKMU (-1), HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE
+        # with the context, and in the 64-bit view (attribute 256).
+        self.assertEqual({row["Root"] for row in msi_table("Registry")}, {"-1"})
+        self.assertTrue(all(int(row["Attributes"]) & 256 for row in msi_table("Component")))
+        # Word count bit 3: no administrator is asked for per user.
+        info = run("msiinfo", "suminfo", path("Demoprogramm-{v}-win64.msi")).stdout
+        word_count = int(re.search(r"^Source: (\d+)", info, re.M).group(1))
+        self.assertEqual(word_count & 8, 8, info)
+
+    def test_a_newer_version_replaces_it_and_it_refuses_to_replace_a_newer_one(self):
+        upgrades = msi_table("Upgrade")
+        codes = {row["UpgradeCode"] for row in upgrades}
+        properties = {row["Property"]: row["Value"] for row in msi_table("Property")}
+        self.assertEqual(codes, {properties["UpgradeCode"]})
+        found = {row["ActionProperty"]: (row["VersionMin"], row["VersionMax"]) for row in upgrades}
+        self.assertEqual(found, {"WIX_UPGRADE_DETECTED": ("", OPTIONS.version + ".0"),
+                                 "WIX_DOWNGRADE_DETECTED": (OPTIONS.version + ".0", "")})
+        conditions = msi_table("LaunchCondition")
+        self.assertEqual([row["Condition"] for row in conditions], ["NOT WIX_DOWNGRADE_DETECTED"])
+        self.assertIn("neuere Fassung des Demoprogramms ist bereits installiert",
+                      conditions[0]["Description"])
+        sequence = {row["Action"]: int(row["Sequence"]) for row in msi_table("InstallExecuteSequence")}
+        self.assertLess(sequence["InstallValidate"], sequence["RemoveExistingProducts"])
+        self.assertLess(sequence["RemoveExistingProducts"], sequence["InstallInitialize"])
 
     def test_its_icon_holds_every_size_windows_draws(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -84,8 +123,9 @@ class Installer(unittest.TestCase):
         created = re.search(r"^Created: (.+)$", info, re.MULTILINE).group(1)
         # The files on disk carry the commit's time; the summary must say the same moment.
         epoch = int(os.path.getmtime(path("SHA256SUMS")))
-        self.assertEqual(created, run("date", "-u", "-d", f"@{epoch}", "+%a %b %e %H:%M:%S %Y")
-                         .stdout.strip().replace("  ", " "))
+        # msiinfo pads a day of one digit with a space, as date's %e does.
+        self.assertEqual(created.split(), run("date", "-u", "-d", f"@{epoch}",
+                                              "+%a %b %e %H:%M:%S %Y").stdout.split())
         self.assertRegex(info, r"Revision number \(UUID\): \{[0-9A-F-]{36}\}")
         # A German installer for 64-bit Windows.
         self.assertRegex(info, r"(?m)^Template: x64;1031$")
@@ -100,7 +140,8 @@ class Zips(unittest.TestCase):
     def test_the_windows_zip_holds_the_program_its_licence_and_the_runtime_notices(self):
         names = self.names("Demoprogramm-{v}-win64.zip")
         self.assertEqual(names, ["Demoprogramm/Demoprogramm.exe", "Demoprogramm/Hinweise/gcc-runtime.txt",
-                                 "Demoprogramm/Hinweise/mingw-w64-runtime.txt", "Demoprogramm/LIZENZ.txt"])
+                                 "Demoprogramm/Hinweise/mingw-w64-runtime.txt",
+                                 "Demoprogramm/LIESMICH.txt", "Demoprogramm/LIZENZ.txt"])
         with zipfile.ZipFile(path("Demoprogramm-{v}-win64.zip")) as zipped:
             mingw = zipped.read("Demoprogramm/Hinweise/mingw-w64-runtime.txt").decode()
             gcc = zipped.read("Demoprogramm/Hinweise/gcc-runtime.txt").decode()
@@ -112,7 +153,8 @@ class Zips(unittest.TestCase):
         names = self.names("Demoprogramm-{v}-web.zip")
         for name in ("index.html", "Demoprogramm.html", "Demoprogramm.js", "Demoprogramm.wasm",
                      "page/page.css", "page/start.js", "manifest.webmanifest", "service-worker.js",
-                     "MAINICON.ico", "LIZENZ.txt",
+                     "MAINICON.ico", "MAINICON-192.png", "MAINICON-512.png", "LIZENZ.txt",
+                     "LIESMICH.txt",
                      "fonts/LIZENZ-Schriften.txt", "fonts/DemoSans-Regular.woff2"):
             self.assertIn("Demoprogramm/" + name, names)
         with zipfile.ZipFile(path("Demoprogramm-{v}-web.zip")) as zipped:
@@ -121,6 +163,32 @@ class Zips(unittest.TestCase):
         self.assertIn("SIL OPEN FONT LICENSE Version 1.1", fonts)
         # No inline script or style: a site's security policy needs no exception for them.
         self.assertNotRegex(page, r"<script>|<style>|\son\w+=")
+
+
+class Readme(unittest.TestCase):
+    """Each zip's LIESMICH.txt: German, for Windows' editor, naming this version, how to start
+    what the zip holds, where the whole guide is, and the licence beside it."""
+
+    CASES = [
+        ("Demoprogramm-{v}-win64.zip", ["Alle extrahieren", "Demoprogramm.exe",
+                                        "Trotzdem ausführen", "ANLEITUNG.md", "LIZENZ.txt"]),
+        ("Demoprogramm-{v}-web.zip", ["Adresse des Ordners", "Demoprogramm.html",
+                                      "ANLEITUNG.md", "LIZENZ.txt", "LIZENZ-Schriften.txt"]),
+    ]
+
+    def test_each_zip_says_what_it_is_how_to_start_it_the_guide_and_the_licence(self):
+        for archive, phrases in self.CASES:
+            with self.subTest(archive=archive), zipfile.ZipFile(path(archive)) as zipped:
+                raw = zipped.read("Demoprogramm/LIESMICH.txt")
+                names = set(zipped.namelist())
+                text = raw.decode("utf-8")
+                self.assertEqual(text.count("\r\n"), text.count("\n"), "not CR LF throughout")
+                self.assertTrue(text.startswith(f"Demoprogramm {OPTIONS.version} für "), text[:60])
+                for phrase in phrases:
+                    self.assertIn(phrase, text.replace("\r\n", " ").replace("   ", " "))
+                # What it names beside it is there.
+                for name in re.findall(r"\b(LIZENZ(?:-Schriften)?\.txt)", text):
+                    self.assertTrue(any(n.endswith("/" + name) for n in names), name)
 
 
 class Vendor(unittest.TestCase):
@@ -150,13 +218,17 @@ class Vendor(unittest.TestCase):
 
 class Checksums(unittest.TestCase):
 
+    def test_the_debug_symbols_are_beside_the_downloads_not_among_them(self):
+        self.assertEqual(os.listdir(OPTIONS.debug_dist),
+                         [f"demoprogramm-dbgsym_{OPTIONS.version}_amd64.deb"])
+
     def test_sha256sums_covers_every_download(self):
         with open(path("SHA256SUMS"), encoding="utf-8") as file:
             listed = dict(reversed(line.split("  ", 1)) for line in file.read().splitlines())
         present = sorted(n for n in os.listdir(OPTIONS.dist) if n != "SHA256SUMS")
         self.assertEqual(sorted(listed), present)
         self.assertEqual(present, sorted(n.format(v=OPTIONS.version) for n in (
-            "demoprogramm_{v}_amd64.deb", "demoprogramm-dbgsym_{v}_amd64.deb",
+            "demoprogramm_{v}_amd64.deb",
             "Demoprogramm-{v}-win64.msi", "Demoprogramm-{v}-win64.zip",
             "Demoprogramm-{v}-web.zip", "Demoprogramm.html")))
         for name, digest in listed.items():
@@ -165,4 +237,4 @@ class Checksums(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "dist", "version")
+    run_tests(OPTIONS, "dist", "debug-dist", "version")
