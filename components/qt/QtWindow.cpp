@@ -4,6 +4,7 @@
 #include "core/Caption.h"
 #include "core/Glyphs.h"
 #include "qt/QtSupport.h"
+#include "qt/TypedAhead.h"
 #include "x11/ScreenCentring.h"
 
 #include <QAccessible>
@@ -73,7 +74,7 @@ public:
     // call has its reply before a box opens (docs/DESIGN.md, "One handler at a time").
     void Press()
     {
-        if (isEnabled() && events_.MayClick())
+        if (isEnabled() && (events_.MayClick() || AnsweredBoxEnding(events_)))
             QMetaObject::invokeMethod(
                 this, [this] { click(); }, Qt::QueuedConnection);
     }
@@ -334,8 +335,12 @@ private:
         auto* widget
             = new Button(ToQString(button.Caption), button.WordWrap, Parent(placement), events_);
         widget->setAutoDefault(false);
-        QObject::connect(
-            widget, &QPushButton::clicked, widget, [this, &button] { events_.Click(button); });
+        QObject::connect(widget, &QPushButton::clicked, widget, [this, widget, &button] {
+            // Right after a box is answered, before its loop has ended, the click waits for it.
+            if (!events_.Click(button) && AnsweredBoxEnding(events_))
+                ClickOnceTheBoxHasEnded(
+                    *widget, events_, [this, &button] { events_.Click(button); });
+        });
         Settle(*widget, button, placement);
         // A button outside the tab sequence still takes the focus when clicked.
         if (placement.tabPosition < 0)

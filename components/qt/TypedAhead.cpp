@@ -1,6 +1,8 @@
 #include "qt/TypedAhead.h"
+#include "core/Toolkit.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace comp::qt {
@@ -124,6 +127,30 @@ private:
 };
 
 } // namespace
+
+bool AnsweredBoxEnding(const FormEvents& events)
+{
+    // A window may not close exactly while a box is counted open.
+    return !events.MayClose() && !QApplication::activeModalWidget();
+}
+
+void ClickOnceTheBoxHasEnded(
+    QObject& context, const FormEvents& events, std::function<void()> click)
+{
+    // From the event queue: the box's loop takes no more once it has been told to end, so the
+    // next loop to run is the one the handler returns to, or the next box's.
+    QMetaObject::invokeMethod(
+        &context,
+        [&context, &events, click = std::move(click)]() mutable {
+            if (QApplication::activeModalWidget())
+                return;
+            if (AnsweredBoxEnding(events))
+                ClickOnceTheBoxHasEnded(context, events, std::move(click));
+            else
+                click();
+        },
+        Qt::QueuedConnection);
+}
 
 void HandKeysOn(QWidget& box, QWidget& window)
 {

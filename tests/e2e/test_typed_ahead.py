@@ -33,22 +33,44 @@ class TypedAheadTest(harness.DisplayTestCase):
                 boxes.assert_none_opens()
                 program.kill()
 
+    def last_box_of_the_first_round(self, boxes):
+        """Presses the first button of the tab order, which has the focus at the start and keeps
+        it while its boxes come and go, and answers its boxes up to the last, which it
+        returns."""
+        first_button = facts.TAB_ORDER[0]
+        self.session.key("space")
+        box = boxes.wait(what=f"Space on {first_button}")
+        for _ in facts.BOXES_OF[first_button][1:]:
+            boxes.answer(box, "Enter")
+            box = boxes.wait(what="the round's next box")
+        return box
+
+    def test_a_return_typed_ahead_presses_the_focused_button_again(self):
+        # Return on the first button, then Return for each of its boxes and one more: that one,
+        # typed right after the key that answers the last box, presses the button again.
+        first_button = facts.TAB_ORDER[0]
+        for delay in DELAYS:
+            with self.subTest(delay=delay):
+                program = self.start_shown(name=f"return {delay}")
+                boxes = harness.Boxes(self, program)
+                last = self.last_box_of_the_first_round(boxes)
+                self.session.key("Return", "Return", delay=delay)
+                self.assertTrue(boxes.gone(last), "Enter did not answer the box")
+                again = boxes.wait(what="Return typed right after Enter")
+                self.assertEqual(boxes.copied(again)[1], facts.BOXES_OF[first_button][0].text)
+                program.kill()
+
     def test_a_tab_typed_ahead_moves_the_focus(self):
-        # The round of the first button of the tab order, which has the focus at the start and
-        # keeps it while its boxes come and go: a Tab typed right after the key that answers
-        # its last box moves the focus on, and Space then presses the second button.
-        first_button, second_button = facts.TAB_ORDER[:2]
+        # A Tab typed right after the key that answers the last box of the first button's round
+        # moves the focus on, and Space then presses the second button.
+        second_button = facts.TAB_ORDER[1]
         for delay in DELAYS:
             with self.subTest(delay=delay):
                 program = self.start_shown(name=f"tab {delay}")
                 boxes = harness.Boxes(self, program)
-                self.session.key("space")
-                round_of_boxes = [boxes.wait(what=f"Space on {first_button}")]
-                for _ in facts.BOXES_OF[first_button][1:]:
-                    boxes.answer(round_of_boxes[-1], "Enter")
-                    round_of_boxes.append(boxes.wait(what="the round's next box"))
+                last = self.last_box_of_the_first_round(boxes)
                 self.session.key("Return", "Tab", delay=delay)
-                self.assertTrue(boxes.gone(round_of_boxes[-1]), "Enter did not answer the box")
+                self.assertTrue(boxes.gone(last), "Enter did not answer the box")
                 harness.wait_until(
                     lambda: self.session.focused_window() == program.main_window, timeout=3)
                 self.session.key("space")

@@ -128,6 +128,8 @@ void BoxAnswerer::Poll()
         box->close();
         break;
     }
+    if (RightAfterAnswer)
+        RightAfterAnswer();
 }
 
 } // namespace guitest

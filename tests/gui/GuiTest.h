@@ -56,6 +56,9 @@ public:
     const std::vector<SeenBox>& Seen() const { return seen_; }
     // Runs while each box is open and shown, before it is answered: what a user does then.
     std::function<void()> WhileOpen;
+    // Runs right after each box is answered, in the same turn of the box's loop, so before
+    // that loop has ended: what a user does a few milliseconds after the answering key.
+    std::function<void()> RightAfterAnswer;
     // The most boxes that were open at once.
     int MostOpenAtOnce() const { return mostOpen_; }
     // Lets the event loop run a while, so that a box that opens late is seen too.

@@ -96,6 +96,64 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
+    // What the user does a few milliseconds after the key or click that answers a box, while
+    // that box's loop is still ending: once the box is off the screen, the input is the
+    // window's, and is carried out after the handler that showed the box has returned. Where
+    // the round's next box opens instead, the input came too early for it and starts nothing.
+    void inputRightAfterAnAnswerIsCarriedOutOnceTheBoxHasGone_data()
+    {
+        QTest::addColumn<QString>("first"); // the button whose boxes come first
+        QTest::addColumn<int>("answered"); // which of its boxes the input follows
+        // "Return", or the button clicked, or pressed through assistive technology ("press ...")
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("rounds"); // the buttons whose boxes are seen, in turn
+        const QString focused = QString::fromLatin1(facts::kTabSequence[0]);
+        QTest::newRow("a click after the only box")
+            << "BtnSummeAusDrei1" << 0 << "BtnAufRufenCbR"
+            << QStringList { "BtnSummeAusDrei1", "BtnAufRufenCbR" };
+        QTest::newRow("a press after the only box")
+            << "BtnSummeAusDrei1" << 0 << "press BtnAufRufenCbR"
+            << QStringList { "BtnSummeAusDrei1", "BtnAufRufenCbR" };
+        QTest::newRow("Return after the last box of the focused button's round")
+            << focused << 2 << "Return" << QStringList { focused, focused };
+        QTest::newRow("a click after the first of three boxes")
+            << "BtnTextAusgeben1" << 0 << "BtnAufRufenCbR" << QStringList { "BtnTextAusgeben1" };
+    }
+
+    void inputRightAfterAnAnswerIsCarriedOutOnceTheBoxHasGone()
+    {
+        QFETCH(QString, first);
+        QFETCH(int, answered);
+        QFETCH(QString, input);
+        QFETCH(QStringList, rounds);
+        BoxAnswerer answerer;
+        int answers = 0;
+        answerer.RightAfterAnswer = [&] {
+            if (answers++ != answered)
+                return;
+            if (input == "Return")
+                Key(window, Qt::Key_Return);
+            else if (input.startsWith("press "))
+                QVERIFY(Press(Child(window, input.mid(6).toLatin1().constData())));
+            else
+                ClickAt(window, Child(window, input.toLatin1().constData()));
+        };
+        ClickAt(window, Child(window, first.toLatin1().constData()));
+        answerer.Settle(300);
+
+        QStringList expected;
+        for (const QString& button : rounds) {
+            for (const char* message : facts::MessagesOf(button.toStdString()))
+                expected << QString::fromUtf8(message);
+        }
+        QStringList seen;
+        for (const auto& box : answerer.Seen())
+            seen << box.text;
+        QCOMPARE(seen, expected);
+        QCOMPARE(answerer.MostOpenAtOnce(), 1);
+        QVERIFY(window->isVisible());
+    }
+
     // What a screen reader's user does while a box is open: press another button, press the
     // close button, ask the window to close. None of it runs, then or after.
     void pressWhileABoxIsOpenDoesNothing()
