@@ -8,8 +8,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { clientPlace, element, facts, messagesOf, nextBox, readBox, session, site, waitIdle }
-    from "./support.mjs";
+import { clientPlace, element, facts, informationLines, messagesOf, nextBox, readBox, session,
+    site, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 const single = process.env.DEMO_WEB_SINGLE ?? path.join(site, "../single/Demoprogramm.html");
@@ -135,6 +135,59 @@ for (const [name, url] of pages) {
             assert.deepEqual(state.errors, []);
         });
     }
+}
+
+// Keys and clicks made while the window stands but the program is not yet live, in the order
+// made ("click X" is a click on the control X): once the program runs they act as if made
+// then, each key on the control that has the focus then, and the program's rule of one handler
+// at a time refuses what comes while a box is open. What the user then sees: the texts of the
+// boxes, each answered with Enter, and whether the program has ended.
+const byTab = at => facts.tabOrder.at(at);
+const early = [
+    [["Alt+I"], { boxes: [informationLines().join("\n")] }],
+    [["Alt+S"], { boxes: [], ended: true }],
+    // The focus starts on the first of the tab sequence, as when the program shows its window.
+    [["Enter"], { boxes: messagesOf(byTab(0)) }],
+    [["Tab", "Tab", "Enter"], { boxes: messagesOf(byTab(2)) }],
+    [["Shift+Tab", "Shift+Tab", "Shift+Tab", "Space"], { boxes: [informationLines().join("\n")] }],
+    [["Shift+Tab", "Space"], { boxes: messagesOf(byTab(-1)) }],
+    // The second handler would start while the first one's box is open.
+    [["Tab", "Enter", "Alt+S"], { boxes: messagesOf(byTab(1)) }],
+    [["click BtnAufRufenCbV", "Tab", "Enter"], { boxes: messagesOf("BtnAufRufenCbV") }],
+    [["Tab", "Enter", "click BtnAufRufenCbV"], { boxes: messagesOf(byTab(1)) }],
+];
+for (const [inputs, expected] of early) {
+    test(`${inputs.join(", ")} before the program runs act once it runs, in order`, async () => {
+        const page = state.page;
+        await holdBack(page);
+        await page.goto(state.server.url("Demoprogramm.html"), { waitUntil: "domcontentloaded" });
+        await page.locator("section.window").waitFor();
+        for (const input of inputs) {
+            if (input.startsWith("click "))
+                await element(page, input.slice("click ".length)).click();
+            else
+                await page.keyboard.press(input);
+        }
+        await page.waitForTimeout(300);
+        assert.equal(await page.locator("dialog").count(), 0, "a box before the program runs");
+        assert.equal(await page.evaluate(() => window.demoprogramm.state), "starting");
+
+        await page.evaluate(() => window.release());
+        const settled = () => page.waitForFunction(() => {
+            const program = window.demoprogramm;
+            return document.querySelector("dialog[open]") || program.state === "ended"
+                || (program.state === "running" && program.module.toolkit.idle());
+        });
+        const seen = [];
+        for (await settled(); await page.locator("dialog[open]").count(); await settled()) {
+            seen.push((await readBox(page)).text);
+            await page.keyboard.press("Enter");
+        }
+        assert.deepEqual(seen, expected.boxes);
+        assert.equal(await page.evaluate(() => window.demoprogramm.state),
+            expected.ended ? "ended" : "running");
+        assert.deepEqual(state.errors, []);
+    });
 }
 
 // Taken over, the window stands where the page put it at any size of view: at and above the

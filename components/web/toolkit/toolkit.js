@@ -41,6 +41,15 @@ function Toolkit() {
     });
     listen(globalThis, "resize", view.layout);
 
+    // A key the page kept from before the program was live, pressed now: where nothing takes
+    // it, Enter and Space press the focused button, as the browser does for a key pressed.
+    function press(event) {
+        const target = document.activeElement ?? document.body;
+        if (target.dispatchEvent(event) && !event.altKey && (event.key === "Enter"
+            || event.key === " ") && target instanceof HTMLButtonElement)
+            target.click();
+    }
+
     // Ends this instance's hold on the page: its listeners, windows and boxes go.
     function dispose() {
         listeners.splice(0).forEach(remove => remove());
@@ -57,7 +66,7 @@ function Toolkit() {
     return { setIcon: elements.setIcon, dispose, createWindow: frames.createWindow,
         createControl: controls.createControl, setTabOrder: controls.setTabOrder,
         showWindow: frames.showWindow, hideWindow: frames.hideWindow,
-        destroyWindow: frames.destroyWindow, nextInput: input.nextInput, openBox: dialogs.openBox,
+        destroyWindow: frames.destroyWindow, nextInput: input.nextInput, openBox: dialogs.openBox, press,
         // Whether the program waits for input: no handler runs and no box is open.
         idle: () => input.waits() && boxes.length === 0 };
 }
