@@ -32,13 +32,15 @@ function Boxes(shared, elements) {
 
     // Opens a modal box and returns its number; the index of the button chosen comes as an input
     // { box, answer }. Enter presses the focused button, else the default one; Escape and the
-    // close box choose `escapeIndex`, or nothing where it is -1.
-    function openBox(caption, text, icon, iconName, buttons, mnemonics, defaultIndex, escapeIndex,
-        copyText, textShare) {
+    // close box choose `escapeIndex`, or nothing where it is -1. `box`: the fields the page
+    // protocol gives a box (protocol.json).
+    function openBox(box) {
+        const caption = box.caption, text = box.text, icon = box.icon, buttons = box.buttons;
+        const defaultIndex = box.defaultIndex, escapeIndex = box.escapeIndex;
         const dialog = document.createElement("dialog");
         dialog.className = "box";
         // The text wraps within this share of the view's width (the page's style sheet).
-        dialog.style.setProperty("--box-text-share", String(textShare));
+        dialog.style.setProperty("--box-text-share", String(box.textShare));
         const number = shared.newId();
         const id = "box" + number;
         dialog.setAttribute("aria-labelledby", id + "-caption");
@@ -51,7 +53,7 @@ function Boxes(shared, elements) {
             const glyph = addPicture(body, icon);
             glyph.setAttribute("role", "img");
             glyph.removeAttribute("aria-hidden");
-            glyph.setAttribute("aria-label", iconName);
+            glyph.setAttribute("aria-label", box.iconName);
         }
         const paragraph = make("p", "text", id + "-text");
         paragraph.textContent = text;
@@ -61,7 +63,7 @@ function Boxes(shared, elements) {
         const pushButtons = buttons.map((caption, index) => {
             const button = document.createElement("button");
             button.type = "button";
-            setCaption(button, caption, mnemonics[index]);
+            setCaption(button, caption, box.mnemonics[index]);
             row.appendChild(button);
             return button;
         });
@@ -74,7 +76,7 @@ function Boxes(shared, elements) {
             answered = true;
             dialog.close();
             dialog.remove();
-            boxes.splice(boxes.indexOf(box), 1);
+            boxes.splice(boxes.indexOf(shown), 1);
             post({ box: number, answer: index });
         };
         // Tab and Shift+Tab go round the box's buttons and never leave it; Enter presses the
@@ -99,8 +101,8 @@ function Boxes(shared, elements) {
                 answer(defaultIndex);
             }
         };
-        const box = { onKey, dialog };
-        boxes.push(box);
+        const shown = { onKey, dialog };
+        boxes.push(shown);
         pushButtons.forEach((button, index) =>
             button.addEventListener("click", () => answer(index)));
         // Where the box has no answer for Escape, neither Escape nor the close box ends it.
@@ -122,7 +124,7 @@ function Boxes(shared, elements) {
         });
         dialog.addEventListener("copy", event => {
             event.preventDefault();
-            event.clipboardData.setData("text/plain", copyText);
+            event.clipboardData.setData("text/plain", box.copyText);
         });
         dialog.showModal();
         pushButtons[defaultIndex].focus();

@@ -21,7 +21,8 @@ function Toolkit() {
     const states = WindowStates(elements, view);
     const systemMenu = SystemMenu(listen, elements, view, states, input.post);
     const frames = Frames(shared, elements, view, states, systemMenu);
-    const controls = Controls(shared, elements);
+    const protocol = Protocol();
+    const controls = Controls(shared, elements, protocol.kinds);
     const dialogs = Boxes(shared, elements);
 
     // The keyboard goes to the window that holds the focus, else to the one shown last, as on a
@@ -63,10 +64,21 @@ function Toolkit() {
         dialogs.dispose();
     }
 
-    return { setIcon: elements.setIcon, dispose, createWindow: frames.createWindow,
+    const calls = { setIcon: elements.setIcon, dispose, createWindow: frames.createWindow,
         createControl: controls.createControl, setTabOrder: controls.setTabOrder,
         showWindow: frames.showWindow, hideWindow: frames.hideWindow,
-        destroyWindow: frames.destroyWindow, nextInput: input.nextInput, openBox: dialogs.openBox, press,
+        destroyWindow: frames.destroyWindow, nextInput: input.nextInput, openBox: dialogs.openBox,
+        press,
+        // The path of the program's own page, which the start-up script gives.
+        programPath: () => Module.programPath || "Demoprogramm.html",
         // Whether the program waits for input: no handler runs and no box is open.
         idle: () => input.waits() && boxes.length === 0 };
+    // The calls are those of the page protocol, each of them, and no other: a mismatch stops the
+    // page as it loads (and the build, which runs the program to write the page).
+    const named = protocol.calls.concat(protocol.page);
+    const odd = named.filter(name => typeof calls[name] !== "function")
+        .concat(Object.keys(calls).filter(name => !named.includes(name)));
+    if (odd.length)
+        throw new Error("The page's toolkit and its protocol differ in " + odd.join(", "));
+    return calls;
 }
