@@ -86,6 +86,31 @@ for (const call of table.calls) {
     wrappers.push(`${signature}\n{\n${body}\n}`);
 }
 
+// The program's answers to the page: C functions the page calls, each the C++ function of its
+// name in comp::web::forPage.
+const exported = [];
+const answers = [];
+const core = [];
+for (const call of table.exports ?? []) {
+    const fn = `web_${call.name}`;
+    const params = (call.params ?? []).map(([name, type]) => ({ name, ...marshal(name, type) }));
+    if (params.some(p => p.c.length !== 1 || !/^(int|double) /.test(p.c[0])))
+        throw new Error(`protocol.json: ${call.name} takes what the page cannot pass it`);
+    const text = call.returns === "utf8";
+    const names = params.map(p => p.name).join(", ");
+    answers.push(`${text ? "std::string" : call.returns} ${pascal(call.name)}(` +
+        `${params.map(p => p.cpp).join(", ")});`);
+    exported.push(`extern "C" EMSCRIPTEN_KEEPALIVE ${text ? "char*" : call.returns} ${fn}(` +
+        `${params.map(p => p.c[0]).join(", ")})\n{\n` +
+        (text ? `    return CopiedText(forPage::${pascal(call.name)}(${names}));\n}`
+            : `    return forPage::${pascal(call.name)}(${names});\n}`));
+    core.push(`${call.name}: function (${names}) {\n` + (text
+        ? `            const text = Module._${fn}(${names});\n` +
+          "            try {\n                return UTF8ToString(text);\n" +
+          "            } finally {\n                Module._free(text);\n            }\n"
+        : `            return Module._${fn}(${names});\n`) + "        }");
+}
+
 const banner = "// Written by components/web/protocol.mjs from components/web/protocol.json; edit those.\n";
 const enumDeclarations = Object.values(enums).filter(e => !e.cpp.includes("::"))
     .map(e => `enum class ${e.cpp} : std::uint8_t { ${e.values.map(v => v[1]).join(", ")} };`);
@@ -120,6 +145,13 @@ ${declarations.join("\n")}
 
 } // namespace page
 
+// The program's answers to the page, which the page asks while the program waits for input.
+namespace forPage {
+
+${answers.join("\n")}
+
+} // namespace forPage
+
 } // namespace comp::web
 `;
 const source = `${banner}#include "web/WebProtocol.h"
@@ -129,6 +161,7 @@ const source = `${banner}#include "web/WebProtocol.h"
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace comp::web::page {
 
@@ -154,14 +187,39 @@ ${bridges.join("\n\n")}
 ${wrappers.join("\n\n")}
 
 } // namespace comp::web::page
+
+namespace comp::web {
+
+namespace {
+
+// A copy the page frees.
+char* CopiedText(const std::string& text)
+{
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy)
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+} // namespace
+
+${exported.join("\n\n")}
+
+} // namespace comp::web
 `;
-const page = `${banner}// The page protocol's names, which the toolkit checks itself against when it loads.
+const names = JSON.stringify({
+    kinds: enums.kind.values.map(v => v[0]),
+    calls: table.calls.map(c => c.name),
+    page: table.page,
+});
+const page = `${banner}// The page protocol's names, which the toolkit checks itself against when it loads, and the
+// program's answers to the page.
 function Protocol() {
-    return ${JSON.stringify({
-        kinds: enums.kind.values.map(v => v[0]),
-        calls: table.calls.map(c => c.name),
-        page: table.page,
-    })};
+    return Object.assign(${names}, {
+        core: {
+        ${core.join(",\n        ")},
+        },
+    });
 }
 `;
 await mkdir(path.join(outDir, "web"), { recursive: true });

@@ -75,11 +75,10 @@ for (const [name, url] of pages) {
             assert.ok(!lines.some(line => /Sicherheitsrichtlinie/.test(line)), lines.join("\n"));
             for (const text of [facts.window.caption, ...facts.controls.map(c => c.caption.replace("&", ""))])
                 assert.ok(lines.some(line => line.includes(text)), `"${text}" is not on screen`);
-            // Centred at its outer size, every control at its stored place, the line above it.
+            // Where the core places it, at its outer size, every control at its stored place,
+            // the line above it.
             const window = await page.locator("section.window").boundingBox();
-            assert.deepEqual(window, { x: Math.round((1200 - facts.window.width) / 2),
-                y: Math.round((800 - facts.window.height) / 2), width: facts.window.width,
-                height: facts.window.height });
+            assert.deepEqual(window, facts.views.find(v => v.width === 1200 && v.height === 800).box);
             const client = await page.locator("section.window .client").boundingBox();
             for (const c of facts.controls) {
                 const r = await element(page, c.name).boundingBox();
@@ -190,22 +189,33 @@ for (const [inputs, expected] of early) {
     });
 }
 
-// Taken over, the window stands where the page put it at any size of view: at and above the
-// window's size 1 : 1 and centred, below it scaled down to fit.
-const views = [
-    [1200, 800], [1201, 801], [700, 610], [640, 400], [390, 844],
-];
-for (const [width, height] of views) {
-    test(`in a view of ${width} x ${height} nothing moves when the program takes the window over`, async () => {
+// The window stands where the core places it, in every view of the table: as the page is
+// written, before the program runs, by the style sheet the build wrote from the core's rules;
+// taken over, by the program, which asks the core, with nothing moved; and where the view then
+// changes while the program waits for input, where the core places it in the new view.
+const near = (seen, expected) => ["x", "y", "width", "height"].every(side =>
+    Math.abs(seen[side] - expected[side]) < 0.05);
+facts.views.forEach((view, at) => {
+    const next = facts.views[(at + 1) % facts.views.length];
+    test(`in a view of ${view.width} x ${view.height} the window stands where the core places it, before and after the program takes it over, and in ${next.width} x ${next.height} after`, async () => {
         const page = state.page;
-        await page.setViewportSize({ width, height });
+        await page.setViewportSize({ width: view.width, height: view.height });
         await holdBack(page);
         await page.goto(state.server.url("Demoprogramm.html"), { waitUntil: "domcontentloaded" });
-        await page.locator("section.window").waitFor();
+        const window = page.locator("section.window");
+        await window.waitFor();
+        const written = await window.boundingBox();
+        assert.ok(near(written, view.box), `written at ${JSON.stringify(written)}`);
         const before = await boxes(page);
         await page.evaluate(() => window.release());
         await waitIdle(page);
         assert.deepEqual(await boxes(page), before);
         assert.equal(await page.evaluate(() => window.shifts), 0);
+
+        await page.setViewportSize({ width: next.width, height: next.height });
+        await page.evaluate(() => new Promise(resolve => requestAnimationFrame(resolve)));
+        const moved = await window.boundingBox();
+        assert.ok(near(moved, next.box), `in ${next.width} x ${next.height} at ${JSON.stringify(moved)}`);
+        assert.deepEqual(state.errors, []);
     });
-}
+});

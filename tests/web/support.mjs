@@ -37,6 +37,13 @@ export const facts = (() => {
             .map(d => ({ button: d.button, boxes: d.messages })),
         information: all.information,
         closeButton: all.closeButton,
+        // Where the core places the window in a view of each size: the desktop's scale as a
+        // number, and the window's box in the view's pixels.
+        views: all.views.cases.map(v => {
+            const scale = v.scale[0] / v.scale[1];
+            return { width: v.view[0], height: v.view[1], scale, box: { x: v.left * scale,
+                y: v.top * scale, width: all.window.width * scale, height: all.window.height * scale } };
+        }),
     };
 })();
 export const site = process.env.DEMO_WEB_SITE ?? path.join(here, "../../build/web/site");

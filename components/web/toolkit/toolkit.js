@@ -14,14 +14,14 @@ function Toolkit() {
         listeners.push(() => target.removeEventListener(type, handler, options));
     }
 
+    const protocol = Protocol();
     const input = InputQueue(windows);
     const shared = { windows, boxes, post: input.post, newId: () => ++nextId };
     const elements = Elements();
-    const view = View(windows);
+    const view = View(windows, protocol.core);
     const states = WindowStates(elements, view);
     const systemMenu = SystemMenu(listen, elements, view, states, input.post);
     const frames = Frames(shared, elements, view, states, systemMenu);
-    const protocol = Protocol();
     const controls = Controls(shared, elements, protocol.kinds);
     const dialogs = Boxes(shared, elements);
 
@@ -71,6 +71,8 @@ function Toolkit() {
         press,
         // The path of the program's own page, which the start-up script gives.
         programPath: () => Module.programPath || "Demoprogramm.html",
+        // Where the window the page is written with stands until the program runs (prerender.mjs).
+        scaleCss: protocol.core.scaleCss, placeCss: protocol.core.placeCss,
         // Whether the program waits for input: no handler runs and no box is open.
         idle: () => input.waits() && boxes.length === 0 };
     // The calls are those of the page protocol, each of them, and no other: a mismatch stops the

@@ -1,8 +1,9 @@
 // The view: the desktop the windows stand on is the page's view; where the view is smaller than
 // a window, it is a larger area shown scaled down, so that the whole window is in view and keeps
 // its stored pixel geometry inside. A window opens centred and stays centred until the user
-// moves or sizes it; after that it is only kept inside.
-function View(windows) {
+// moves or sizes it; after that it is only kept inside. The scale and the centred place are the
+// core's (`core`: the program's answers, Protocol().core), which it gives while it waits.
+function View(windows, core) {
     let area = { width: 0, height: 0 };
     let scale = 1;             // of the desktop and the boxes, where the view is small
 
@@ -12,7 +13,7 @@ function View(windows) {
         const shown = [...windows.values()].filter(w => w.element.isConnected);
         const view = { width: root.clientWidth, height: root.clientHeight };
         scale = Math.min(1, ...shown.map(w =>
-            Math.min(view.width / w.design.width, view.height / w.design.height)));
+            core.fitScale(view.width, view.height, w.design.width, w.design.height)));
         area = { width: view.width / scale, height: view.height / scale };
         desktop.style.width = area.width + "px";
         desktop.style.height = area.height + "px";
@@ -37,8 +38,8 @@ function View(windows) {
         if (r.height > area.height + 0.5)
             r.height = Math.floor(area.height);
         if (!window.placed) {
-            r.left = Math.round((area.width - r.width) / 2);
-            r.top = Math.round((area.height - r.height) / 2);
+            r.left = core.centred(r.width, area.width);
+            r.top = core.centred(r.height, area.height);
         }
         r.left = Math.max(0, Math.min(r.left, Math.floor(area.width - r.width)));
         r.top = Math.max(0, Math.min(r.top, Math.floor(area.height - r.height)));
