@@ -218,6 +218,23 @@ export async function nextBox(page) {
     return (await box(page).count()) ? readBox(page) : null;
 }
 
+// Where the open box's buttons stand in it, in the view's pixels: how far the row's last button is
+// from the box's right and bottom edges, where its first button starts from the box's centre,
+// and the gaps between the buttons, left to right. On a page of `frame` (a page or a frame).
+export function buttonRow(frame) {
+    return frame.locator("dialog[open]").evaluate(dialog => {
+        const r = dialog.getBoundingClientRect();
+        const buttons = [...dialog.querySelectorAll(".buttons button")].map(b => b.getBoundingClientRect());
+        const last = buttons.at(-1);
+        return {
+            right: r.right - last.right,
+            bottom: r.bottom - last.bottom,
+            fromCentre: buttons[0].left - (r.left + r.width / 2),
+            gaps: buttons.slice(1).map((b, at) => b.left - buttons[at].right),
+        };
+    });
+}
+
 export function shot(name) {
     return path.join(outputDir, name);
 }

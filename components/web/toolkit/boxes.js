@@ -60,6 +60,8 @@ function Boxes(shared, elements) {
         body.appendChild(paragraph);
         const row = document.createElement("div");
         row.className = "buttons";
+        // Where the row stands below the text, as the box's description says (page.css).
+        row.dataset.row = box.buttonRow;
         const pushButtons = buttons.map((caption, index) => {
             const button = document.createElement("button");
             button.type = "button";
@@ -111,6 +113,19 @@ function Boxes(shared, elements) {
                 answer(escapeIndex);
         };
         close.addEventListener("click", escape);
+        // A close that no button made (the browser's own, where Escape is pressed again and
+        // again, or a script's): where the box may end without an answer it answers -1, which
+        // the program takes as the core's answer of a box closed so; where it may not, it stays.
+        dialog.addEventListener("close", () => {
+            if (answered || !dialog.isConnected)
+                return;
+            if (escapeIndex >= 0) {
+                answer(-1);
+                return;
+            }
+            dialog.showModal();
+            pushButtons[defaultIndex].focus();
+        });
         dialog.addEventListener("cancel", event => {
             event.preventDefault();
             escape();
