@@ -227,6 +227,10 @@ inline void PrintTo(const Demonstration& demonstration, std::ostream* out)
 {
     *out << demonstration.button;
 }
+inline void PrintTo(const View& view, std::ostream* out)
+{
+    *out << view.width << " x " << view.height;
+}
 
 } // namespace facts""" % (literal(facts["closeButton"]), lines, views(facts)))
     return "\n".join(out) + "\n"
