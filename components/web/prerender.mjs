@@ -1,7 +1,7 @@
 // Writes the program's window as the page's HTML, so that a browser paints it with the page,
 // before the program's script has run.
 //
-//     node prerender.mjs PAGE.html PROGRAM.js PROGRAM.wasm OUT.json
+//     node prerender.mjs PAGE.html PROGRAM.js PROGRAM.wasm PLACEMENT_CSS.js OUT.json
 //
 // Runs the built program itself (its .js and .wasm, with the page side of the toolkit inside)
 // on PAGE.html in jsdom, a document without a screen, until it waits for input: what stands in
@@ -9,16 +9,18 @@
 // title, and a style sheet with what the toolkit set on the elements' style: a site's security
 // policy may forbid style attributes, never the page's own style sheet. The window's place, which
 // the toolkit asks the core for at run time, is said in CSS by the core's same rules (centred,
-// scaled down to fit a smaller view), so that nothing moves when the program takes it over.
+// scaled down to fit a smaller view), as PLACEMENT_CSS.js (PlacementCss.cpp) writes them, so
+// that nothing moves when the program takes it over.
 import { createRequire } from "node:module";
 import { readFile, writeFile } from "node:fs/promises";
+import { execFileSync } from "node:child_process";
 
 const require = createRequire(import.meta.url);
 const { JSDOM } = require("jsdom");
 
-const [pagePath, scriptPath, wasmPath, outPath] = process.argv.slice(2);
+const [pagePath, scriptPath, wasmPath, placementPath, outPath] = process.argv.slice(2);
 if (!outPath) {
-    console.error("usage: node prerender.mjs PAGE.html PROGRAM.js PROGRAM.wasm OUT.json");
+    console.error("usage: node prerender.mjs PAGE.html PROGRAM.js PROGRAM.wasm PLACEMENT_CSS.js OUT.json");
     process.exit(2);
 }
 const base = "http://localhost/";
@@ -93,6 +95,12 @@ const path = element => {
     return steps;
 };
 const sizes = windows.map(w => ({ width: px(w.style.width), height: px(w.style.height) }));
+// The core's scale and place of a window of each size, in CSS.
+const placements = sizes.map(s => {
+    const [scale, place] = execFileSync(process.execPath, [placementPath, parseFloat(s.width),
+        parseFloat(s.height)], { encoding: "utf8" }).trim().split("\n");
+    return { scale, place };
+});
 for (const element of [desktop, ...desktop.querySelectorAll("*")])
     if (element.hasAttribute("style"))
         throw new Error("prerender.mjs: a style attribute the page's policy may refuse");
@@ -104,7 +112,7 @@ windows.forEach((w, at) => {
     // Centred on the desktop by the core's rule, as the toolkit places a window not moved.
     const { width, height } = sizes[at];
     rules.unshift(`${self} { width: ${width}; height: ${height}; ` +
-        `${program.toolkit.placeCss(parseFloat(width), parseFloat(height))}; }`);
+        `${placements[at].place}; }`);
     w.setAttribute("data-prerendered", "");
     // Shown by the page's style sheet: where a site's policy refuses it and the scripts too,
     // the page's one line says why instead of a window that does nothing.
@@ -117,7 +125,7 @@ windows.forEach((w, at) => {
 // Where the view is smaller than the windows, the desktop is larger and shown scaled down, by
 // the core's rule, the least scale of the windows'; a browser that cannot divide lengths in CSS
 // shows the window 1 : 1.
-const fits = sizes.map(s => program.toolkit.scaleCss(parseFloat(s.width), parseFloat(s.height)));
+const fits = placements.map(p => p.scale);
 rules.unshift(`@supports (width: calc(1px / 1px * 1px)) { ` +
     `#desktop:has(> .window[data-prerendered]) { --prescale: min(${fits.join(", ")}); ` +
     "width: calc(100vw / var(--prescale)); height: calc(100vh / var(--prescale)); " +

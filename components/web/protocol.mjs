@@ -189,7 +189,7 @@ ${wrappers.join("\n\n")}
 } // namespace comp::web::page
 
 namespace comp::web {
-
+${exported.some(e => e.includes("CopiedText")) ? `
 namespace {
 
 // A copy the page frees.
@@ -202,7 +202,7 @@ char* CopiedText(const std::string& text)
 }
 
 } // namespace
-
+` : ""}
 ${exported.join("\n\n")}
 
 } // namespace comp::web

@@ -71,8 +71,6 @@ function Toolkit() {
         press,
         // The path of the program's own page, which the start-up script gives.
         programPath: () => Module.programPath || "Demoprogramm.html",
-        // Where the window the page is written with stands until the program runs (prerender.mjs).
-        scaleCss: protocol.core.scaleCss, placeCss: protocol.core.placeCss,
         // Whether the program waits for input: no handler runs and no box is open.
         idle: () => input.waits() && boxes.length === 0 };
     // The calls are those of the page protocol, each of them, and no other: a mismatch stops the
