@@ -1,14 +1,12 @@
 // The toolkit in the browser: its event loop waits for the page's input, suspending the program
 // through Asyncify, and hands each input to the window it belongs to.
 #include "web/WebToolkit.h"
+#include "web/WebProtocol.h"
 #include "web/WebWindow.h"
 
 #include "core/Glyphs.h"
 
-#include <emscripten.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,39 +14,19 @@ namespace comp::web {
 
 namespace {
 
-// clang-format off
-// The path of the program's own page: its file name is the program's name.
-EM_JS(char*, web_program_path, (), {
-    const path = Module.programPath || "Demoprogramm.html";
-    const size = lengthBytesUTF8(path) + 1;
-    const copy = _malloc(size);
-    stringToUTF8(path, copy, size);
-    return copy;
-});
-
-// The icon's pixels, four bytes each (red, green, blue, alpha), row after row from the top.
-EM_JS(void, web_set_icon, (int width, int height, const unsigned char* rgba), {
-    WebToolkit.setIcon(width, height, HEAPU8.slice(rgba, rgba + width * height * 4));
-});
-
-// The page's side lets go of everything it holds for this instance.
-EM_JS(void, web_dispose, (), { WebToolkit.dispose(); });
-// clang-format on
-
 class WebToolkit final : public Toolkit {
 public:
     explicit WebToolkit(IconImage icon)
         : icon_(icon)
     {
     }
-    ~WebToolkit() override { web_dispose(); }
+    // The page's side lets go of everything it holds for this instance.
+    ~WebToolkit() override { page::Dispose(); }
 
     std::filesystem::path ExecutablePath() const override
     {
-        char* path = web_program_path();
-        std::filesystem::path result(path ? path : "");
-        std::free(path);
-        return result;
+        // The path of the program's own page: its file name is the program's name.
+        return page::ProgramPath();
     }
 
     void Start(const std::string& /*programName*/) override
@@ -64,14 +42,14 @@ public:
             for (const int shift : { 16, 8, 0, 24 })
                 rgba.push_back(static_cast<unsigned char>(argb >> shift));
         }
-        web_set_icon(pixels.Width, pixels.Height, rgba.data());
+        page::SetIcon(pixels.Width, pixels.Height, rgba);
     }
 
     void RunEventLoop() override
     {
         quit_ = false;
         while (!quit_)
-            DeliverToWindow(NextInput());
+            DeliverToWindow(page::NextInput());
     }
 
     void QuitEventLoop() override { quit_ = true; }

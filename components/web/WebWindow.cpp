@@ -3,61 +3,10 @@
 #include "core/Caption.h"
 #include "web/WebSupport.h"
 
-#include <emscripten.h>
-
-#include <array>
 #include <cstdint>
 #include <string>
 
 namespace comp::web {
-
-namespace {
-
-// clang-format off
-EM_JS(void, web_create_window, (int handle, const char16_t* caption, int width, int height,
-    const char* font, const char* color), {
-    WebToolkit.createWindow(handle, UTF16ToString(caption), width, height, UTF8ToString(font),
-        UTF8ToString(color));
-});
-
-EM_JS(void, web_create_control, (int handle, int parent, const char* kind, const char16_t* name,
-    const char16_t* caption, int mnemonic, int left, int top, int width, int height,
-    const char* font, const char* color, const char* background, int wordWrap, int autoSize,
-    const char* glyph), {
-    WebToolkit.createControl(handle, parent, UTF8ToString(kind), UTF16ToString(caption), left,
-        top, width, height, UTF8ToString(font), UTF8ToString(color), {
-            name: UTF16ToString(name),
-            mnemonic: mnemonic,
-            background: UTF8ToString(background),
-            wordWrap: wordWrap !== 0,
-            autoSize: autoSize !== 0,
-            glyph: UTF8ToString(glyph),
-        });
-});
-
-EM_JS(void, web_set_tab_order, (int handle, const int* indices, int count), {
-    WebToolkit.setTabOrder(handle, Array.from(HEAP32.subarray(indices >> 2, (indices >> 2) + count)));
-});
-
-EM_ASYNC_JS(void, web_next_input, (int* fields), {
-    const input = await WebToolkit.nextInput();
-    HEAP32.set([input.window ?? 0, input.control ?? 0, input.box ?? 0, input.answer ?? -1],
-        fields >> 2);
-});
-
-EM_JS(void, web_show_window, (int handle), { WebToolkit.showWindow(handle); });
-EM_JS(void, web_hide_window, (int handle), { WebToolkit.hideWindow(handle); });
-EM_JS(void, web_destroy_window, (int handle), { WebToolkit.destroyWindow(handle); });
-// clang-format on
-
-} // namespace
-
-PageInput NextInput()
-{
-    std::array<int, 4> fields {};
-    web_next_input(fields.data());
-    return { fields[0], fields[1], fields[2], fields[3] };
-}
 
 void DeliverToWindow(const PageInput& input)
 {
@@ -70,13 +19,13 @@ void DeliverToWindow(const PageInput& input)
 Window::Window(const TForm& form, FormEvents& events)
     : events_(events)
 {
-    web_create_window(Handle(), form.Caption.ToUtf16(u"\n").c_str(), form.Width, form.Height,
-        CssFont(form.Font).c_str(), CssColor(form.Color).c_str());
+    page::CreateWindow(Handle(), form.Caption.ToUtf16(u"\n"), form.Width, form.Height,
+        CssFont(form.Font), CssColor(form.Color));
 }
 
 Window::~Window()
 {
-    web_destroy_window(Handle());
+    page::DestroyWindow(Handle());
 }
 
 int Window::Handle() const
@@ -86,22 +35,22 @@ int Window::Handle() const
 
 void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)
 {
-    Add(placement.heading ? "heading" : "panel", panel, nullptr, placement);
+    Add(placement.heading ? ControlKind::Heading : ControlKind::Panel, panel, nullptr, placement);
 }
 
 void Window::AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement)
 {
-    Add("groupbox", groupBox, nullptr, placement);
+    Add(ControlKind::GroupBox, groupBox, nullptr, placement);
 }
 
 void Window::AddLabel(const TLabel& label, const ControlPlacement& placement)
 {
-    Add("label", label, nullptr, placement);
+    Add(ControlKind::Label, label, nullptr, placement);
 }
 
 void Window::AddButton(TButton& button, const ControlPlacement& placement)
 {
-    Add("button", button, &button, placement);
+    Add(ControlKind::Button, button, &button, placement);
 }
 
 void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
@@ -109,24 +58,24 @@ void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
     const char* glyph = button.Kind == TBitBtnKind::bkHelp ? "help"
         : button.Kind == TBitBtnKind::bkClose              ? "close"
                                                            : "";
-    Add("button", button, &button, placement, glyph);
+    Add(ControlKind::Button, button, &button, placement, glyph);
 }
 
-void Window::Add(const char* kind, const TControl& control, TButton* button,
+void Window::Add(ControlKind kind, const TControl& control, TButton* button,
     const ControlPlacement& placement, const char* glyph)
 {
     const int index = static_cast<int>(buttons_.size());
     const auto parent = indices_.find(&placement.parent);
-    const bool filled = std::string_view(kind) != "label" && !button;
+    const bool filled = kind != ControlKind::Label && !button;
     const bool wordWrap = button && button->WordWrap;
     // The page underlines the mnemonic where the core found it.
     const CaptionParts caption = ParseCaption(control.Caption.ToUtf16(u"\n"));
-    web_create_control(Handle(), parent == indices_.end() ? -1 : parent->second, kind,
-        control.Name.ToUtf16(u"\n").c_str(), caption.text.c_str(),
+    page::CreateControl(Handle(), parent == indices_.end() ? -1 : parent->second, kind,
+        control.Name.ToUtf16(u"\n"), caption.text,
         caption.mnemonicAt ? static_cast<int>(*caption.mnemonicAt) : -1, control.Left, control.Top,
-        control.Width, control.Height, placement.ownFont ? CssFont(placement.font).c_str() : "",
-        placement.ownFont ? CssColor(placement.font.Color).c_str() : "",
-        filled ? CssColor(control.Color).c_str() : "", wordWrap, placement.sizeToText, glyph);
+        control.Width, control.Height, placement.ownFont ? CssFont(placement.font) : "",
+        placement.ownFont ? CssColor(placement.font.Color) : "",
+        filled ? CssColor(control.Color) : "", wordWrap, placement.sizeToText, glyph);
     indices_[&control] = index;
     buttons_.push_back(button);
 }
@@ -138,13 +87,13 @@ void Window::Finish(std::span<TWinControl* const> tabSequence)
         if (const auto found = indices_.find(control); found != indices_.end())
             tabs.push_back(found->second);
     }
-    web_set_tab_order(Handle(), tabs.data(), static_cast<int>(tabs.size()));
+    page::SetTabOrder(Handle(), tabs);
 }
 
 void Window::Show()
 {
     open_ = true;
-    web_show_window(Handle());
+    page::ShowWindow(Handle());
 }
 
 void Window::Close()
@@ -152,7 +101,7 @@ void Window::Close()
     if (!open_ || !events_.MayClose())
         return;
     open_ = false;
-    web_hide_window(Handle());
+    page::HideWindow(Handle());
     events_.Closed();
 }
 

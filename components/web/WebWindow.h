@@ -4,6 +4,7 @@
 #include "core/Components.h"
 #include "core/MessagePresenter.h"
 #include "core/Toolkit.h"
+#include "web/WebProtocol.h"
 
 #include <map>
 #include <memory>
@@ -30,7 +31,7 @@ public:
 
 private:
     int Handle() const;
-    void Add(const char* kind, const TControl& control, TButton* button,
+    void Add(ControlKind kind, const TControl& control, TButton* button,
         const ControlPlacement& placement, const char* glyph = "");
 
     FormEvents& events_;
@@ -42,17 +43,6 @@ private:
 
 std::unique_ptr<MessagePresenter> CreatePresenter();
 
-// One input of the page, in the order it came: a click on control number `control` of the window
-// `window` (its close box is -1), or the answer of the box numbered `box`.
-struct PageInput {
-    int window = 0;
-    int control = 0;
-    int box = 0;
-    int answer = -1;
-};
-
-// Suspends the program until the page has an input for it.
-PageInput NextInput();
 // Hands a window's input to its window, whose form events decide whether it may start a handler
 // or close the window; a box's answer is no window's and goes nowhere.
 void DeliverToWindow(const PageInput& input);

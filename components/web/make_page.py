@@ -3,8 +3,8 @@
     python3 make_page.py folder page.html page.css start.js service-worker.js OUTDIR NAME [WINDOW.json [FACES.css]]
         The folder form for a web server: OUTDIR/NAME.html and OUTDIR/index.html (the folder's
         default page, the same program), the style sheet and start-up script as files of their
-        own in OUTDIR/page/, so that a site's security policy needs no exception for inline
-        code. Made after the program is linked: the page asks for the .js, .wasm, style sheet
+        own in OUTDIR/page/ (the sheet with the parts it imports put in), so that a site's
+        security policy needs no exception for inline code. Made after the program is linked: the page asks for the .js, .wasm, style sheet
         and start-up script with "?v=" and a hash of all four, so that a browser or proxy that
         keeps an earlier visit's files never pairs an old .js with a new .wasm, while the file
         names stay the program's (renamed copies keep working). Beside them the web app
@@ -103,13 +103,22 @@ def worker_script(worker, tag, name):
                         + ";")
 
 
+def with_imports(css):
+    """The style sheet `css` with each of its @import "part.css"; lines replaced by that part, a
+    sheet beside it: the page asks for one file."""
+    folder_of = os.path.dirname(css)
+    return re.sub(r'^@import "([\w-]+\.css)";\n',
+                  lambda m: read(os.path.join(folder_of, m.group(1))).rstrip("\n") + "\n",
+                  read(css), flags=re.M)
+
+
 def folder(template, css, start, worker, out_dir, name, window_json=None, faces_css=None):
     window = {"title": "Demoprogramm", "html": "", "css": ""}
     if window_json:
         with open(window_json, encoding="utf-8") as file:
             window = json.load(file)
     faces = read(faces_css) if faces_css else ""
-    style = (faces + read(css).rstrip("\n") + "\n"
+    style = (faces + with_imports(css).rstrip("\n") + "\n"
              + ("\n" + window["css"] if window["css"] else ""))
     write(os.path.join(out_dir, "page", os.path.basename(css)), style)
     tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),

@@ -1,24 +1,26 @@
 // Writes the program's window as the page's HTML, so that a browser paints it with the page,
 // before the program's script has run.
 //
-//     node prerender.mjs PAGE.html PROGRAM.js PROGRAM.wasm OUT.json
+//     node prerender.mjs PAGE.html PROGRAM.js PROGRAM.wasm PLACEMENT_CSS.js OUT.json
 //
 // Runs the built program itself (its .js and .wasm, with the page side of the toolkit inside)
 // on PAGE.html in jsdom, a document without a screen, until it waits for input: what stands in
 // #desktop then is what the program builds in a browser. OUT.json holds that HTML, the page's
 // title, and a style sheet with what the toolkit set on the elements' style: a site's security
 // policy may forbid style attributes, never the page's own style sheet. The window's place, which
-// the toolkit works out from the view, is said in CSS in the same way (centred, scaled down to
-// fit a smaller view), so that nothing moves when the program takes the window over.
+// the toolkit asks the core for at run time, is said in CSS by the core's same rules (centred,
+// scaled down to fit a smaller view), as PLACEMENT_CSS.js (PlacementCss.cpp) writes them, so
+// that nothing moves when the program takes it over.
 import { createRequire } from "node:module";
 import { readFile, writeFile } from "node:fs/promises";
+import { execFileSync } from "node:child_process";
 
 const require = createRequire(import.meta.url);
 const { JSDOM } = require("jsdom");
 
-const [pagePath, scriptPath, wasmPath, outPath] = process.argv.slice(2);
+const [pagePath, scriptPath, wasmPath, placementPath, outPath] = process.argv.slice(2);
 if (!outPath) {
-    console.error("usage: node prerender.mjs PAGE.html PROGRAM.js PROGRAM.wasm OUT.json");
+    console.error("usage: node prerender.mjs PAGE.html PROGRAM.js PROGRAM.wasm PLACEMENT_CSS.js OUT.json");
     process.exit(2);
 }
 const base = "http://localhost/";
@@ -93,6 +95,12 @@ const path = element => {
     return steps;
 };
 const sizes = windows.map(w => ({ width: px(w.style.width), height: px(w.style.height) }));
+// The core's scale and place of a window of each size, in CSS.
+const placements = sizes.map(s => {
+    const [scale, place] = execFileSync(process.execPath, [placementPath, parseFloat(s.width),
+        parseFloat(s.height)], { encoding: "utf8" }).trim().split("\n");
+    return { scale, place };
+});
 for (const element of [desktop, ...desktop.querySelectorAll("*")])
     if (element.hasAttribute("style"))
         throw new Error("prerender.mjs: a style attribute the page's policy may refuse");
@@ -101,14 +109,10 @@ windows.forEach((w, at) => {
     for (const element of w.querySelectorAll("*"))
         if (styleOf(element))
             rules.push(`${[self, ...path(element)].join(" > ")} { ${styleOf(element)}; }`);
-    // Centred on the desktop, as the toolkit places a window that was not moved: rounded to
-    // whole pixels, never beyond the desktop's left or top edge.
+    // Centred on the desktop by the core's rule, as the toolkit places a window not moved.
     const { width, height } = sizes[at];
-    const centred = (side, size) => `clamp(0px, round((${side} - ${size}) / 2, 1px), ` +
-        `round(down, ${side} - ${size}, 1px))`;
     rules.unshift(`${self} { width: ${width}; height: ${height}; ` +
-        `left: ${centred("100vw / var(--prescale, 1)", width)}; ` +
-        `top: ${centred("100vh / var(--prescale, 1)", height)}; }`);
+        `${placements[at].place}; }`);
     w.setAttribute("data-prerendered", "");
     // Shown by the page's style sheet: where a site's policy refuses it and the scripts too,
     // the page's one line says why instead of a window that does nothing.
@@ -119,10 +123,11 @@ windows.forEach((w, at) => {
             element.setAttribute("src", element.getAttribute("src").slice(base.length));
 });
 // Where the view is smaller than the windows, the desktop is larger and shown scaled down, by
-// the toolkit's rule; a browser that cannot divide lengths in CSS shows the window 1 : 1.
-const fits = sizes.flatMap(s => [`100vw / ${s.width}`, `100vh / ${s.height}`]).join(", ");
+// the core's rule, the least scale of the windows'; a browser that cannot divide lengths in CSS
+// shows the window 1 : 1.
+const fits = placements.map(p => p.scale);
 rules.unshift(`@supports (width: calc(1px / 1px * 1px)) { ` +
-    `#desktop:has(> .window[data-prerendered]) { --prescale: min(1, ${fits}); ` +
+    `#desktop:has(> .window[data-prerendered]) { --prescale: min(${fits.join(", ")}); ` +
     "width: calc(100vw / var(--prescale)); height: calc(100vh / var(--prescale)); " +
     "transform: scale(var(--prescale)); } }");
 

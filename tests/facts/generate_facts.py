@@ -75,6 +75,11 @@ def line_expression(line):
     return " + ".join(terms)
 
 
+def views(facts):
+    return ", ".join(f"{{ {v['view'][0]}, {v['view'][1]}, {v['scale'][0]}.0 / {v['scale'][1]}, "
+                     f"{v['left']}, {v['top']} }}" for v in facts["views"]["cases"])
+
+
 def header(facts):
     window = facts["window"]
     out = []
@@ -202,6 +207,17 @@ inline std::vector<std::string> InformationLines(
     return { %s };
 }
 
+// Where the page shows the window in a view of `width` × `height`: the desktop's scale, and the
+// window's place on the desktop, in the desktop's pixels.
+struct View {
+    int width;
+    int height;
+    double scale;
+    int left;
+    int top;
+};
+inline constexpr View kViews[] = { %s };
+
 // Test names for the tables.
 inline void PrintTo(const Control& control, std::ostream* out)
 {
@@ -211,8 +227,12 @@ inline void PrintTo(const Demonstration& demonstration, std::ostream* out)
 {
     *out << demonstration.button;
 }
+inline void PrintTo(const View& view, std::ostream* out)
+{
+    *out << view.width << " x " << view.height;
+}
 
-} // namespace facts""" % (literal(facts["closeButton"]), lines))
+} // namespace facts""" % (literal(facts["closeButton"]), lines, views(facts)))
     return "\n".join(out) + "\n"
 
 

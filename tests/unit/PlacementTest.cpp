@@ -2,9 +2,12 @@
 // not, moved as little as keeps it inside, its title bar in reach.
 #include "core/Placement.h"
 
+#include "WindowFacts.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -52,5 +55,28 @@ INSTANTIATE_TEST_SUITE_P(Window, Placement,
         PlacementCase { "second_screen", 682, 585, { 1024, 0, 1920, 1080 }, { 1084, 0, 1860, 1080 },
             { 1643, 247 } }),
     [](const ::testing::TestParamInfo<PlacementCase>& param) { return param.param.name; });
+
+// The page: a view smaller than the window shows a larger desktop scaled down, on which the
+// window is centred as on a screen that is all work area. The page's suites hold the window
+// drawn in a browser to the same numbers.
+class PageView : public ::testing::TestWithParam<facts::View> { };
+
+TEST_P(PageView, ScalesTheDesktopToFitAndCentresTheWindowOnIt)
+{
+    const facts::View& view = GetParam();
+    const double width = facts::kWindow.width;
+    const double height = facts::kWindow.height;
+    const double scale = comp::FitScale<double>(view.width, view.height, width, height);
+    EXPECT_DOUBLE_EQ(scale, view.scale);
+    const double areaWidth = view.width / scale;
+    const double areaHeight = view.height / scale;
+    EXPECT_EQ(comp::CentredAlong(width, 0.0, areaWidth, 0.0, areaWidth), view.left);
+    EXPECT_EQ(comp::CentredAlong(height, 0.0, areaHeight, 0.0, areaHeight), view.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facts, PageView, ::testing::ValuesIn(facts::kViews),
+    [](const ::testing::TestParamInfo<facts::View>& param) {
+        return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+    });
 
 } // namespace

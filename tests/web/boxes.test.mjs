@@ -4,8 +4,8 @@ import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { box, element, facts, informationLines, messagesOf, nextBox, outputDir, readBox, serve,
-    session, shot, start, waitIdle } from "./support.mjs";
+import { box, buttonRow, element, faultSite, facts, informationLines, messagesOf, nextBox, outputDir,
+    readBox, serve, session, shot, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 
@@ -111,6 +111,34 @@ test("the box is centred in the viewport and its text wraps within half its widt
         `box at ${JSON.stringify(r)}`);
     const maxWidth = await box(state.page).locator(".text").evaluate(p => getComputedStyle(p).maxWidth);
     assert.equal(maxWidth, "500px");
+});
+
+// As the box's description says: its row of buttons at the bottom right, in the order they
+// stand, the message box's and the information dialog's OK as far from the edges alike.
+test("every box has its buttons at the bottom right, as far from its edges in each", async t => {
+    await start(state);
+    const rows = [];
+    for (const button of ["BtnAufRufenCbV", facts.information.button]) {
+        await element(state.page, button).click();
+        await readBox(state.page);
+        rows.push(await buttonRow(state.page));
+        await state.page.keyboard.press("Enter");
+        await waitIdle(state.page);
+    }
+    const server = await serve(faultSite);
+    t.after(() => server.close());
+    await start({ ...state, server }, "Fehlerprogramm.html");
+    await element(state.page, "BtnFrage").click();
+    assert.deepEqual((await readBox(state.page)).buttons, ["Ja", "Nein", "Abbrechen"]);
+    rows.push(await buttonRow(state.page));
+    for (const row of rows) {
+        assert.ok(row.fromCentre > 0 || row.gaps.length > 0, JSON.stringify(row));
+        assert.ok(row.right >= 0 && row.right <= 30 && row.bottom >= 0 && row.bottom <= 30,
+            JSON.stringify(row));
+        assert.ok(Math.abs(row.right - rows[0].right) <= 1 && Math.abs(row.bottom - rows[0].bottom) <= 1,
+            `${JSON.stringify(row)} against ${JSON.stringify(rows[0])}`);
+        assert.ok(row.gaps.every(gap => gap > 0 && Math.abs(gap - row.gaps[0]) <= 1), JSON.stringify(row));
+    }
 });
 
 test("Ctrl+C copies the box's caption, text and button", async () => {

@@ -8,8 +8,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { clientPlace, element, facts, messagesOf, nextBox, readBox, session, site, waitIdle }
-    from "./support.mjs";
+import { clientPlace, element, facts, informationLines, messagesOf, nextBox, readBox, session,
+    site, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 const single = process.env.DEMO_WEB_SINGLE ?? path.join(site, "../single/Demoprogramm.html");
@@ -75,11 +75,10 @@ for (const [name, url] of pages) {
             assert.ok(!lines.some(line => /Sicherheitsrichtlinie/.test(line)), lines.join("\n"));
             for (const text of [facts.window.caption, ...facts.controls.map(c => c.caption.replace("&", ""))])
                 assert.ok(lines.some(line => line.includes(text)), `"${text}" is not on screen`);
-            // Centred at its outer size, every control at its stored place, the line above it.
+            // Where the core places it, at its outer size, every control at its stored place,
+            // the line above it.
             const window = await page.locator("section.window").boundingBox();
-            assert.deepEqual(window, { x: Math.round((1200 - facts.window.width) / 2),
-                y: Math.round((800 - facts.window.height) / 2), width: facts.window.width,
-                height: facts.window.height });
+            assert.deepEqual(window, facts.views.find(v => v.width === 1200 && v.height === 800).box);
             const client = await page.locator("section.window .client").boundingBox();
             for (const c of facts.controls) {
                 const r = await element(page, c.name).boundingBox();
@@ -137,22 +136,86 @@ for (const [name, url] of pages) {
     }
 }
 
-// Taken over, the window stands where the page put it at any size of view: at and above the
-// window's size 1 : 1 and centred, below it scaled down to fit.
-const views = [
-    [1200, 800], [1201, 801], [700, 610], [640, 400], [390, 844],
+// Keys and clicks made while the window stands but the program is not yet live, in the order
+// made ("click X" is a click on the control X): once the program runs they act as if made
+// then, each key on the control that has the focus then, and the program's rule of one handler
+// at a time refuses what comes while a box is open. What the user then sees: the texts of the
+// boxes, each answered with Enter, and whether the program has ended.
+const byTab = at => facts.tabOrder.at(at);
+const early = [
+    [["Alt+I"], { boxes: [informationLines().join("\n")] }],
+    [["Alt+S"], { boxes: [], ended: true }],
+    // The focus starts on the first of the tab sequence, as when the program shows its window.
+    [["Enter"], { boxes: messagesOf(byTab(0)) }],
+    [["Tab", "Tab", "Enter"], { boxes: messagesOf(byTab(2)) }],
+    [["Shift+Tab", "Shift+Tab", "Shift+Tab", "Space"], { boxes: [informationLines().join("\n")] }],
+    [["Shift+Tab", "Space"], { boxes: messagesOf(byTab(-1)) }],
+    // The second handler would start while the first one's box is open.
+    [["Tab", "Enter", "Alt+S"], { boxes: messagesOf(byTab(1)) }],
+    [["click BtnAufRufenCbV", "Tab", "Enter"], { boxes: messagesOf("BtnAufRufenCbV") }],
+    [["Tab", "Enter", "click BtnAufRufenCbV"], { boxes: messagesOf(byTab(1)) }],
 ];
-for (const [width, height] of views) {
-    test(`in a view of ${width} x ${height} nothing moves when the program takes the window over`, async () => {
+for (const [inputs, expected] of early) {
+    test(`${inputs.join(", ")} before the program runs act once it runs, in order`, async () => {
         const page = state.page;
-        await page.setViewportSize({ width, height });
         await holdBack(page);
         await page.goto(state.server.url("Demoprogramm.html"), { waitUntil: "domcontentloaded" });
         await page.locator("section.window").waitFor();
+        for (const input of inputs) {
+            if (input.startsWith("click "))
+                await element(page, input.slice("click ".length)).click();
+            else
+                await page.keyboard.press(input);
+        }
+        await page.waitForTimeout(300);
+        assert.equal(await page.locator("dialog").count(), 0, "a box before the program runs");
+        assert.equal(await page.evaluate(() => window.demoprogramm.state), "starting");
+
+        await page.evaluate(() => window.release());
+        const settled = () => page.waitForFunction(() => {
+            const program = window.demoprogramm;
+            return document.querySelector("dialog[open]") || program.state === "ended"
+                || (program.state === "running" && program.module.toolkit.idle());
+        });
+        const seen = [];
+        for (await settled(); await page.locator("dialog[open]").count(); await settled()) {
+            seen.push((await readBox(page)).text);
+            await page.keyboard.press("Enter");
+        }
+        assert.deepEqual(seen, expected.boxes);
+        assert.equal(await page.evaluate(() => window.demoprogramm.state),
+            expected.ended ? "ended" : "running");
+        assert.deepEqual(state.errors, []);
+    });
+}
+
+// The window stands where the core places it, in every view of the table: as the page is
+// written, before the program runs, by the style sheet the build wrote from the core's rules;
+// taken over, by the program, which asks the core, with nothing moved; and where the view then
+// changes while the program waits for input, where the core places it in the new view.
+const near = (seen, expected) => ["x", "y", "width", "height"].every(side =>
+    Math.abs(seen[side] - expected[side]) < 0.05);
+facts.views.forEach((view, at) => {
+    const next = facts.views[(at + 1) % facts.views.length];
+    test(`in a view of ${view.width} x ${view.height} the window stands where the core places it, before and after the program takes it over, and in ${next.width} x ${next.height} after`, async () => {
+        const page = state.page;
+        await page.setViewportSize({ width: view.width, height: view.height });
+        await holdBack(page);
+        await page.goto(state.server.url("Demoprogramm.html"), { waitUntil: "domcontentloaded" });
+        const window = page.locator("section.window");
+        await window.waitFor();
+        const written = await window.boundingBox();
+        assert.ok(near(written, view.box), `written at ${JSON.stringify(written)}`);
         const before = await boxes(page);
         await page.evaluate(() => window.release());
         await waitIdle(page);
         assert.deepEqual(await boxes(page), before);
         assert.equal(await page.evaluate(() => window.shifts), 0);
+
+        await page.setViewportSize({ width: next.width, height: next.height });
+        await page.evaluate(() => new Promise(resolve => requestAnimationFrame(resolve)));
+        const moved = await window.boundingBox();
+        assert.ok(near(moved, next.box), `in ${next.width} x ${next.height} at ${JSON.stringify(moved)}`);
+        assert.deepEqual(state.errors, []);
     });
-}
+});

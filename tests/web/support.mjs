@@ -38,6 +38,13 @@ export const facts = (() => {
             .map(d => ({ button: d.button, boxes: d.messages })),
         information: all.information,
         closeButton: all.closeButton,
+        // Where the core places the window in a view of each size: the desktop's scale as a
+        // number, and the window's box in the view's pixels.
+        views: all.views.cases.map(v => {
+            const scale = v.scale[0] / v.scale[1];
+            return { width: v.view[0], height: v.view[1], scale, box: { x: v.left * scale,
+                y: v.top * scale, width: all.window.width * scale, height: all.window.height * scale } };
+        }),
     };
 })();
 export const site = process.env.DEMO_WEB_SITE ?? path.join(here, "../../build/web/site");
@@ -210,6 +217,23 @@ export async function nextBox(page) {
     await page.waitForFunction(() => document.querySelector("dialog[open]")
         || window.demoprogramm.module.toolkit.idle());
     return (await box(page).count()) ? readBox(page) : null;
+}
+
+// Where the open box's buttons stand in it, in the view's pixels: how far the row's last button is
+// from the box's right and bottom edges, where its first button starts from the box's centre,
+// and the gaps between the buttons, left to right. On a page of `frame` (a page or a frame).
+export function buttonRow(frame) {
+    return frame.locator("dialog[open]").evaluate(dialog => {
+        const r = dialog.getBoundingClientRect();
+        const buttons = [...dialog.querySelectorAll(".buttons button")].map(b => b.getBoundingClientRect());
+        const last = buttons.at(-1);
+        return {
+            right: r.right - last.right,
+            bottom: r.bottom - last.bottom,
+            fromCentre: buttons[0].left - (r.left + r.width / 2),
+            gaps: buttons.slice(1).map((b, at) => b.left - buttons[at].right),
+        };
+    });
 }
 
 export function shot(name) {

@@ -4,7 +4,7 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { facts, session, waitIdle } from "./support.mjs";
+import { buttonRow, facts, session, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 
@@ -75,6 +75,10 @@ for (const [name, view] of Object.entries(views)) {
         assert.equal(await frame.locator("dialog[open] .text").textContent(), "15");
         const box = await inView(frame, "dialog[open] .buttons button");
         assert.ok(box.inside && box.hit, `OK at ${box.rect}`);
+        // At the box's bottom right, as its description says, at every scale.
+        const row = await buttonRow(frame);
+        assert.ok(row.fromCentre > 0 && row.right >= 0 && row.right <= 30 && row.bottom >= 0
+            && row.bottom <= 30, `OK in the box at ${JSON.stringify(row)}`);
         await frame.locator("dialog[open] .buttons button").tap();
         await waitIdle(frame);
         assert.deepEqual(state.errors, []);

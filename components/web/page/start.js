@@ -36,27 +36,50 @@
     const program = (window.demoprogramm = { state: "starting", exitCode: null, starts: 0 });
 
     // The page holds the program's window already, painted before this script ran; the program
-    // takes it over when it starts. Until then a click on one of its buttons is kept, and
-    // carried out, in order, once the program runs: the user's first click is not lost.
+    // takes it over when it starts. Until then a click on one of its buttons is kept, and so is
+    // a key that acts on the window (Tab, Enter, Space, Alt and a letter), and both are carried
+    // out, in order, once the program runs: the user's first click or key is not lost.
     const desktop = document.getElementById("desktop");
     const prerendered = () => desktop.querySelectorAll(":scope > .window[data-prerendered]");
-    const clicks = [];
+    const held = [];
+    const buttonOf = event => event.target instanceof Element
+        && event.target.closest(".window[data-prerendered] button");
     const keep = event => {
-        const button = event.target instanceof Element && event.target.closest("button");
-        if (button && button.closest(".window[data-prerendered]"))
-            clicks.push(button);
+        if (buttonOf(event))
+            held.push(buttonOf(event));
     };
-    desktop.addEventListener("click", keep, true);
+    // The press moves the focus only when its click is carried out, after the keys before it.
+    const press = event => {
+        if (buttonOf(event))
+            event.preventDefault();
+    };
+    const keepKey = event => {
+        if (prerendered().length && !event.ctrlKey && !event.metaKey && (event.altKey
+            ? event.key.length === 1 : ["Tab", "Enter", " "].includes(event.key))) {
+            event.preventDefault();
+            held.push(new KeyboardEvent(event.type, event));
+        }
+    };
+    const keeping = [[desktop, "click", keep], [desktop, "mousedown", press],
+        [document, "keydown", keepKey]];
+    keeping.forEach(([target, type, listener]) => target.addEventListener(type, listener, true));
+    const stopKeeping = () => keeping.forEach(([target, type, listener]) =>
+        target.removeEventListener(type, listener, true));
     function carryOutKept() {
-        desktop.removeEventListener("click", keep, true);
-        for (const button of clicks.splice(0))
-            if (button.isConnected)
-                button.click();
+        stopKeeping();
+        for (const input of held.splice(0)) {
+            if (input instanceof KeyboardEvent) {
+                program.module.toolkit.press(input);
+            } else if (input.isConnected) {
+                input.focus();
+                input.click();
+            }
+        }
     }
     // Where the program cannot run, its window would be a picture that does nothing.
     function dropPrerendered() {
-        desktop.removeEventListener("click", keep, true);
-        clicks.length = 0;
+        stopKeeping();
+        held.length = 0;
         prerendered().forEach(window => window.remove());
     }
 
