@@ -95,6 +95,7 @@ protected:
         case QEvent::WindowBlocked:
             // The next box of the round is open: the keys were for it, and came too early.
             held_.clear();
+            superseded_ = true;
             deleteLater();
             return false;
         default:
@@ -107,16 +108,20 @@ private:
 
     // Sent, not spontaneous, to the widget with the focus: Qt then tries the shortcuts first,
     // the mnemonics among them, as it does for a key from the keyboard.
+    // A replayed key may open a box, whose loop runs inside sendEvent and may delete this
+    // object; the keys after it came too early for that box, as above.
     void Replay()
     {
+        const QPointer<KeyHandOver> alive(this);
         std::vector<std::unique_ptr<QKeyEvent>> held = std::move(held_);
         for (const auto& key : held) {
-            if (!window_)
-                break;
+            if (!alive || superseded_ || !window_)
+                return;
             QWidget* receiver = window_->focusWidget() ? window_->focusWidget() : window_.data();
             QCoreApplication::sendEvent(receiver, key.get());
         }
-        deleteLater();
+        if (alive)
+            deleteLater();
     }
 
     QPointer<QWidget> window_;
@@ -124,6 +129,7 @@ private:
     xcb_window_t box_;
     xcb_window_t target_;
     std::vector<std::unique_ptr<QKeyEvent>> held_;
+    bool superseded_ = false;
 };
 
 } // namespace
