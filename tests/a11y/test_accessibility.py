@@ -89,7 +89,10 @@ class AccessibilityTest(harness.DisplayTestCase):
         self.assertEqual(sorted(item for item in shown if item[1] or item[0] != "panel"),
                          sorted(expected))
         ok = next(item for item in atspi.descendants(box) if item.getRoleName() == "push button")
-        self.assertTrue({"focused", "is default"} <= atspi.states(ok), atspi.states(ok))
+        # The box is shown before it is activated and its OK gets the focus.
+        wanted = {"focused", "is default"}
+        self.assertLessEqual(wanted, atspi.wait_states(ok, wanted),
+                             "the box's OK within 5 s of the box showing")
         return ok
 
 
@@ -104,7 +107,9 @@ class WindowTreeTest(AccessibilityTest):
     def test_program_is_an_application_with_one_frame_named_by_the_caption(self):
         self.assertEqual(self.application.getRoleName(), "application")
         self.assertEqual(self.frame.name, MAIN_CAPTION)
-        self.assertIn("active", atspi.states(self.frame))
+        # The window has the X focus (the harness waits for it); the program learns it from
+        # the X server a moment later.
+        self.assertIn("active", atspi.wait_states(self.frame, {"active"}))
         self.assertEqual(open_boxes(self.application), [])
 
     def test_every_control_is_there_with_its_role_name_and_group_box(self):
