@@ -4,7 +4,6 @@ leak; the leaks Qt and fontconfig keep by design are suppressed in valgrind.supp
 else is. --exe names a wrapper that runs the program under valgrind (made by CMake) and
 --valgrind-log the log it writes."""
 
-import argparse
 import itertools
 import os
 import re
@@ -17,18 +16,18 @@ from harness.facts import BOXES_OF, CLOSE_BUTTON
 # Memcheck makes the program some twenty times slower; every wait is stretched by this.
 PATIENCE = 20
 
-log_path = None
 setUpModule, tearDownModule = harness.display_fixture()
 
 
 def read_log():
-    with open(log_path, errors="replace") as log:
+    with open(harness.OPTIONS.valgrind_log, errors="replace") as log:
         return log.read()
 
 
 class ValgrindTest(harness.DisplayTestCase):
 
     def test_every_button_under_memcheck(self):
+        log_path = harness.OPTIONS.valgrind_log
         if os.path.exists(log_path):
             os.remove(log_path)
         started = time.monotonic()
@@ -56,9 +55,4 @@ class ValgrindTest(harness.DisplayTestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--valgrind-log", required=True)
-    known, rest = parser.parse_known_args()
-    log_path = known.valgrind_log
-    sys.argv = [sys.argv[0]] + rest
-    harness.main()
+    harness.main("valgrind-log")

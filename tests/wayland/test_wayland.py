@@ -13,13 +13,11 @@ Runs inside a session D-Bus of its own (dbus-run-session), on which the accessib
 on demand. Needs weston, qt6-wayland, dbus-daemon, at-spi2-core and Debian's python3 with
 python3-pyatspi."""
 
-import argparse
 import dataclasses
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -32,8 +30,8 @@ SCREEN = (1280, 1024)
 # than the period at which a centring loop would retry.
 QUIET = 1.5
 
-options = argparse.Namespace(app_id=None)
 session = None
+app_id = None  # the menu entry's name, which the program gives as its app id
 # A press that opens a box is answered once the box closes; a second for the reply, even from a
 # program that has only just started, is all a test waits.
 REPLY_MS = 1000
@@ -85,7 +83,8 @@ class WestonSession:
 
 
 def setUpModule():
-    global session, atspi
+    global session, atspi, app_id
+    app_id = desktop_entry_id(harness.OPTIONS.desktop_entries)
     if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
         raise RuntimeError("run inside a session D-Bus of its own: dbus-run-session -- ...")
     session = harness.DisplayTestCase.session = WestonSession(*SCREEN)
@@ -209,7 +208,7 @@ class WaylandTest(harness.DisplayTestCase):
     def test_window_starts_at_its_outer_size_under_the_desktop_entrys_id_and_stays(self):
         program, application, _ = self.start_on_wayland()
         main = self.main_toplevel(program)
-        self.assertEqual(main.app_id, options.app_id)
+        self.assertEqual(main.app_id, app_id)
         self.assertIsNone(main.parent)
         requests = len(main.sizes)
         # A Wayland client cannot place its window: it neither tries nor keeps resizing it.
@@ -259,7 +258,7 @@ class WaylandTest(harness.DisplayTestCase):
                     self.assertTrue(toplevel.mapped)
                     self.assertIs(toplevel.parent_when_mapped, main,
                                   "a box is shown as a child of the main window")
-                    self.assertEqual(toplevel.app_id, options.app_id)
+                    self.assertEqual(toplevel.app_id, app_id)
                     self.assertTrue(toplevel.destroyed, "an answered box is gone")
                 self.assertTrue(program.running())
                 program.kill()
@@ -276,13 +275,9 @@ def desktop_entry_id(folder):
     """The id of the one menu entry in `folder`: its file name without ".desktop"."""
     entries = [name for name in os.listdir(folder) if name.endswith(".desktop")]
     if len(entries) != 1:
-        sys.exit(f"not one menu entry in {folder}: {entries}")
+        raise RuntimeError(f"not one menu entry in {folder}: {entries}")
     return entries[0].removesuffix(".desktop")
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--desktop-entries", required=True)
-    known, rest = parser.parse_known_args()
-    options.app_id = desktop_entry_id(known.desktop_entries)
-    harness.main([sys.argv[0]] + rest)
+    harness.main("desktop-entries")

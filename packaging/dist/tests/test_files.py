@@ -5,7 +5,6 @@ page's independence from other files, and SHA256SUMS over all of them.
     test_files.py --dist DIR --version VERSION
 """
 
-import argparse
 import hashlib
 import os
 import re
@@ -15,9 +14,9 @@ import tempfile
 import unittest
 import zipfile
 
-from harness.cli import run_tests
+import harness
 
-OPTIONS = argparse.Namespace()
+OPTIONS = harness.OPTIONS
 
 
 def path(name):
@@ -165,4 +164,4 @@ class Checksums(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "dist", "version")
+    harness.main("dist", "version", program=False)

@@ -6,7 +6,6 @@ the zip unpacked and its program started. Runs inside a Wine prefix of its own
     test_windows.py --dist DIR --version VERSION
 """
 
-import argparse
 import glob
 import os
 import re
@@ -16,12 +15,12 @@ import tempfile
 import unittest
 import zipfile
 
+import harness
 from harness import facts
-from harness.cli import run_tests
 from harness.waiting import wait_until
 from harness.xsession import XSession
 
-OPTIONS = argparse.Namespace()
+OPTIONS = harness.OPTIONS
 
 
 def prefix():
@@ -127,4 +126,4 @@ class WindowsDownloads(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "dist", "version")
+    harness.main("dist", "version", program=False)
