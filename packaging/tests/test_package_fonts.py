@@ -12,9 +12,9 @@ import tempfile
 import harness
 
 import package_support as support
-from package_support import Options
+from package_support import OPTIONS
 # The display and the program logs are the clean-root test's own.
-from test_package import clean_root, setUpModule, tearDownModule, the_deb  # noqa: F401
+from test_package import clean_root, setUpModule, tearDownModule  # noqa: F401
 
 FONT_SUFFIXES = (".ttf", ".otf", ".pfb", ".pcf.gz")
 # The box the first demonstration opens, and its text.
@@ -47,11 +47,12 @@ class BoxFontOnAMinimalSystem(harness.DisplayTestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="deb-fonts-")
         cls.root = clean_root()
-        result = support.run("dpkg", f"--root={cls.root}", "--install", the_deb(), check=False)
+        result = support.run("dpkg", f"--root={cls.root}", "--install", support.the_deb(),
+                             check=False)
         if result.returncode:
             raise AssertionError(result.stdout + result.stderr)
-        cls.program = os.path.join(cls.root, "usr", "bin", Options.executable)
-        depends = support.depends_names(support.deb_field(the_deb(), "Depends"))
+        cls.program = os.path.join(cls.root, "usr", "bin", OPTIONS.executable)
+        depends = support.depends_names(support.deb_field(support.the_deb(), "Depends"))
         cls.font_packages = sorted(name for name in depends if name.startswith("fonts-"))
         cls.fonts = [font for package in cls.font_packages for font in package_fonts(package)]
         cls.package_env = font_setup(os.path.join(cls.tmp, "package"), cls.fonts)
@@ -105,4 +106,4 @@ class BoxFontOnAMinimalSystem(harness.DisplayTestCase):
 
 
 if __name__ == "__main__":
-    support.main()
+    harness.main(*support.PROGRAM_OPTIONS, "deb-dir", program=False)
