@@ -260,7 +260,11 @@ class XSession:
         try:
             yield
         finally:
-            os.kill(self.openbox.pid, signal.SIGCONT)
+            self.resume_window_manager()
+
+    def resume_window_manager(self):
+        """Lets openbox go on before window_manager_paused ends (from another thread, say)."""
+        os.kill(self.openbox.pid, signal.SIGCONT)
 
     def run(self, *command, check=True, timeout=10):
         """Runs an X client on this display and returns its standard output."""
