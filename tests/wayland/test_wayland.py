@@ -9,9 +9,9 @@ parents, and each one's window geometry, the outer size with the frame Qt draws)
 the program's own record of its protocol requests (WAYLAND_DEBUG=1, written by libwayland to its
 stderr): weston 10 has no way to tell another client about its windows.
 
-Runs inside a session D-Bus of its own (dbus-run-session), on which the accessibility bus starts
-on demand. Needs weston, qt6-wayland, dbus-daemon, at-spi2-core and Debian's python3 with
-python3-pyatspi."""
+The session has a D-Bus and an accessibility bus of its own, with their sockets in its own runtime
+folder, as the X sessions have. Needs weston, qt6-wayland, dbus-daemon, at-spi2-core and Debian's
+python3 with python3-pyatspi."""
 
 import dataclasses
 import os
@@ -23,7 +23,8 @@ import time
 
 import harness
 from harness import facts
-from harness.xsession import program_environment, stop_process
+from harness.xsession import (program_environment, start_accessibility_bus, start_session_bus,
+                               stop_process)
 
 SCREEN = (1280, 1024)
 # How long a window is watched for the program placing or sizing it again by itself; longer
@@ -63,6 +64,17 @@ class WestonSession:
         if not harness.wait_until(listening, timeout=15, interval=0.05):
             self.close()
             raise RuntimeError("weston did not open its socket: " + self.log())
+        # The session's D-Bus and accessibility bus, whose sockets are in the runtime folder of
+        # this session alone.
+        self.bus = self.bus_launcher = None
+        try:
+            self.bus, self.bus_address = start_session_bus(env)
+            self.bus_launcher = start_accessibility_bus(
+                dict(env, DBUS_SESSION_BUS_ADDRESS=self.bus_address),
+                os.path.join(self.tmp, "at-spi.log"))
+        except BaseException:
+            self.close()
+            raise
 
     def log(self):
         with open(self.log_path, errors="replace") as file:
@@ -73,21 +85,23 @@ class WestonSession:
         D-Bus (and through it the accessibility bus)."""
         env = program_environment()
         env.update(XDG_RUNTIME_DIR=self.runtime_dir, WAYLAND_DISPLAY=self.socket,
-                   QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS=os.environ[
-                       "DBUS_SESSION_BUS_ADDRESS"])
+                   QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS=self.bus_address)
         return env
 
     def close(self):
-        stop_process(self.weston)
+        for process in (getattr(self, "bus_launcher", None), getattr(self, "bus", None),
+                        self.weston):
+            stop_process(process)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
 def setUpModule():
     global session, atspi, app_id
     app_id = desktop_entry_id(harness.OPTIONS.desktop_entries)
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        raise RuntimeError("run inside a session D-Bus of its own: dbus-run-session -- ...")
     session = harness.DisplayTestCase.session = WestonSession(*SCREEN)
+    # This process is the screen reader: its AT-SPI client must find the session's buses,
+    # which it looks up when pyatspi is first imported.
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.bus_address
     from harness import atspi as module
     atspi = module
 
