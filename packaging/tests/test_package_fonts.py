@@ -72,11 +72,14 @@ class BoxFontOnAMinimalSystem(harness.DisplayTestCase):
         font set-up `env`."""
         program = self.start_shown(self.program, f"fonts-{name}", env=env)
         program.click_control(BUTTON)
-        box = harness.Boxes(self, program).wait()
+        boxes = harness.Boxes(self, program)
+        box = boxes.wait()
         self.session.park_pointer()
-        rect = self.session.client_rect(box)
-        pixels = self.session.pixels(rect)
+        # Mapped is not yet drawn: the box's OK button is on the screen, and the box holds still.
+        boxes.button_centre(box)
+        rect, pixels, settled = self.session.settled_pixels(box)
         self.session.screenshot(os.path.join(self.options.out, f"box-{name}.png"))
+        self.assertTrue(settled, f"the box in {name} did not hold still within 5 s")
         program.kill()
         return rect[2:], pixels
 

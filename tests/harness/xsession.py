@@ -491,6 +491,22 @@ class XSession:
                   data[row * stride + column * 4]) for column in range(width)]
                 for row in range(height)]
 
+    def settled_pixels(self, window, timeout=5):
+        """The window's client rectangle and its pixels once they show what the window draws: a
+        window that has just been mapped may still show what was underneath, or be moved once
+        more, so rectangle and pixels must be the same in two looks in a row. Returns the last
+        look; `settled` is False where they did not settle within `timeout` seconds."""
+        last = [None]
+
+        def still():
+            rect = self.client_rect(window)
+            look = (rect, self.pixels(rect)) if rect else None
+            same, last[0] = look is not None and look == last[0], look
+            return same
+        settled = wait_until(still, timeout, interval=0.05)
+        rect, pixels = last[0] or (None, None)
+        return rect, pixels, settled
+
     def screenshot(self, path, window=None):
         """Writes the screen (or one window with what lies inside it) to a picture file."""
         self.run("import", "-window", "root" if window is None else str(window), path)
