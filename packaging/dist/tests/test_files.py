@@ -5,6 +5,7 @@ page's independence from other files, and SHA256SUMS over all of them.
     test_files.py --dist DIR --version VERSION
 """
 
+import datetime
 import hashlib
 import os
 import re
@@ -83,8 +84,11 @@ class Installer(unittest.TestCase):
         created = re.search(r"^Created: (.+)$", info, re.MULTILINE).group(1)
         # The files on disk carry the commit's time; the summary must say the same moment.
         epoch = int(os.path.getmtime(path("SHA256SUMS")))
-        self.assertEqual(created, run("date", "-u", "-d", f"@{epoch}", "+%a %b %e %H:%M:%S %Y")
-                         .stdout.strip().replace("  ", " "))
+        # msiinfo writes the time as asctime does, the day of the month padded with a blank
+        # ("Mon Jan  4 10:03:07 2027"); read as a time, not compared as text.
+        self.assertEqual(datetime.datetime.strptime(created, "%a %b %d %H:%M:%S %Y"),
+                         datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
+                         .replace(tzinfo=None), f"created {created!r}")
         self.assertRegex(info, r"Revision number \(UUID\): \{[0-9A-F-]{36}\}")
         # A German installer for 64-bit Windows.
         self.assertRegex(info, r"(?m)^Template: x64;1031$")
