@@ -1,12 +1,16 @@
 """Shared pieces of the packaging tests: the options CTest passes, what an installation must
 hold, and the means to read icons and Debian packages."""
 
-import argparse
 import os
 import re
 import subprocess
-import sys
-import unittest
+
+import harness
+
+# The options CTest passes, which each module names to harness.main().
+OPTIONS = harness.OPTIONS
+# Those of a built program and of its installation; the package's tests add "deb-dir".
+PROGRAM_OPTIONS = ("build-dir", "source-dir", "app-id", "executable", "version")
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # The sizes that are whole multiples of the 32-pixel picture are enlargements of it; the others
@@ -15,24 +19,13 @@ ENLARGED_SIZES = tuple(size for size in ICON_SIZES if size % 32 == 0)
 DRAWN_SIZES = tuple(size for size in ICON_SIZES if size % 32)
 
 
-class Options:
-    build_dir = ""
-    source_dir = ""
-    app_id = ""
-    executable = ""
-    version = ""
-    deb_dir = ""
-
-
-def main():
-    """Takes the tests' options off the command line and runs the module's tests."""
-    parser = argparse.ArgumentParser(add_help=False)
-    for name in ("build-dir", "source-dir", "app-id", "executable", "version", "deb-dir"):
-        parser.add_argument("--" + name, default="")
-    known, rest = parser.parse_known_args()
-    for name, value in vars(known).items():
-        setattr(Options, name, value)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+def the_deb():
+    """The Debian package in --deb-dir, beside its debug symbols."""
+    debs = [name for name in os.listdir(OPTIONS.deb_dir) if name.endswith(".deb")
+            and "-dbgsym_" not in name]
+    if len(debs) != 1:
+        raise AssertionError(f"expected one .deb in {OPTIONS.deb_dir}, found {debs}")
+    return os.path.join(OPTIONS.deb_dir, debs[0])
 
 
 def expected_files(app_id, executable):

@@ -11,8 +11,10 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
+import harness
+
 import package_support as support
-from package_support import DRAWN_SIZES, ENLARGED_SIZES, ICON_SIZES, Options
+from package_support import DRAWN_SIZES, ENLARGED_SIZES, ICON_SIZES, OPTIONS
 
 
 def install(prefix, destdir=None):
@@ -20,7 +22,7 @@ def install(prefix, destdir=None):
     env.pop("DESTDIR", None)
     if destdir:
         env["DESTDIR"] = destdir
-    support.run("cmake", "--install", Options.build_dir, "--prefix", prefix, env=env)
+    support.run("cmake", "--install", OPTIONS.build_dir, "--prefix", prefix, env=env)
 
 
 class InstallTree(unittest.TestCase):
@@ -41,10 +43,10 @@ class InstallTree(unittest.TestCase):
         return os.path.join(self.prefix, relative)
 
     def desktop_file(self):
-        return self.path(f"share/applications/{Options.app_id}.desktop")
+        return self.path(f"share/applications/{OPTIONS.app_id}.desktop")
 
     def metainfo_file(self):
-        return self.path(f"share/metainfo/{Options.app_id}.metainfo.xml")
+        return self.path(f"share/metainfo/{OPTIONS.app_id}.metainfo.xml")
 
     def desktop_entry(self):
         parser = configparser.ConfigParser(interpolation=None)
@@ -56,8 +58,8 @@ class InstallTree(unittest.TestCase):
     def test_installs_the_program_its_menu_entry_icons_and_appstream_file(self):
         self.assertEqual(support.files_under(self.root),
                          {"usr/" + name for name in
-                          support.expected_files(Options.app_id, Options.executable)})
-        self.assertTrue(os.access(self.path(f"bin/{Options.executable}"), os.X_OK))
+                          support.expected_files(OPTIONS.app_id, OPTIONS.executable)})
+        self.assertTrue(os.access(self.path(f"bin/{OPTIONS.executable}"), os.X_OK))
 
     def test_menu_entry_passes_desktop_file_validate(self):
         result = support.run("desktop-file-validate", self.desktop_file(), check=False)
@@ -67,13 +69,13 @@ class InstallTree(unittest.TestCase):
     def test_menu_entry_starts_the_installed_program_with_the_installed_icon(self):
         entry = self.desktop_entry()
         self.assertEqual(entry["Type"], "Application")
-        self.assertEqual(entry["Exec"], Options.executable)
-        self.assertEqual(entry["Icon"], Options.app_id)
+        self.assertEqual(entry["Exec"], OPTIONS.executable)
+        self.assertEqual(entry["Icon"], OPTIONS.app_id)
         self.assertEqual(entry["Terminal"], "false")
         # The program completes startup notification, so launchers may show it.
         self.assertEqual(entry["StartupNotify"], "true")
         # Docks match the program's window (its WM_CLASS) to this entry.
-        self.assertEqual(entry["StartupWMClass"], Options.executable)
+        self.assertEqual(entry["StartupWMClass"], OPTIONS.executable)
         self.assertIn("Education", entry["Categories"].split(";"))
         for key in ("Name", "Comment", "GenericName"):
             self.assertTrue(entry[key].strip(), key)
@@ -92,14 +94,14 @@ class InstallTree(unittest.TestCase):
     def test_appstream_file_describes_this_program(self):
         component = ElementTree.parse(self.metainfo_file()).getroot()
         self.assertEqual(component.get("type"), "desktop-application")
-        self.assertEqual(component.findtext("id"), Options.app_id)
+        self.assertEqual(component.findtext("id"), OPTIONS.app_id)
         self.assertEqual(component.findtext("launchable[@type='desktop-id']"),
-                         Options.app_id + ".desktop")
-        self.assertEqual(component.findtext("provides/binary"), Options.executable)
+                         OPTIONS.app_id + ".desktop")
+        self.assertEqual(component.findtext("provides/binary"), OPTIONS.executable)
         self.assertEqual(component.find("content_rating").get("type"), "oars-1.1")
         self.assertEqual(component.findtext("metadata_license"), "CC0-1.0")
         self.assertTrue(component.findtext("project_license"))
-        self.assertEqual(component.find("releases/release").get("version"), Options.version)
+        self.assertEqual(component.find("releases/release").get("version"), OPTIONS.version)
         image = component.findtext("screenshots/screenshot[@type='default']/image")
         self.assertTrue(image and image.startswith("https://") and image.endswith(".png"), image)
         for element in ("name", "summary", "description/p"):
@@ -115,14 +117,14 @@ class Icons(unittest.TestCase):
         cls.tmp = tempfile.mkdtemp(prefix="install-icons-")
         install(os.path.join(cls.tmp, "prefix"))
         cls.icons = os.path.join(cls.tmp, "prefix", "share", "icons", "hicolor")
-        cls.original = support.rgba(os.path.join(Options.source_dir, "app", "MAINICON.xpm"))
+        cls.original = support.rgba(os.path.join(OPTIONS.source_dir, "app", "MAINICON.xpm"))
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
     def png(self, size):
-        return os.path.join(self.icons, f"{size}x{size}", "apps", Options.app_id + ".png")
+        return os.path.join(self.icons, f"{size}x{size}", "apps", OPTIONS.app_id + ".png")
 
     def enlarged(self, size):
         """The original enlarged by a whole number: each pixel becomes an equal square."""
@@ -132,7 +134,7 @@ class Icons(unittest.TestCase):
                 for row in self.original for _ in range(factor)]
 
     def drawn(self, size):
-        return support.rgba(os.path.join(Options.source_dir, "packaging", "icons",
+        return support.rgba(os.path.join(OPTIONS.source_dir, "packaging", "icons",
                                          f"MAINICON_{size}.xpm"))
 
     def test_original_is_the_32_pixel_icon_with_a_transparent_margin(self):
@@ -160,7 +162,7 @@ class Icons(unittest.TestCase):
                 self.assertLessEqual({pixel for row in drawn for pixel in row}, colours)
 
     def test_svg_renders_as_the_pngs(self):
-        svg = os.path.join(self.icons, "scalable", "apps", Options.app_id + ".svg")
+        svg = os.path.join(self.icons, "scalable", "apps", OPTIONS.app_id + ".svg")
         for size in ENLARGED_SIZES:
             with self.subTest(size=size):
                 rendered = os.path.join(self.tmp, f"svg-{size}.png")
@@ -179,7 +181,7 @@ class PrefixInstall(unittest.TestCase):
         install(prefix)
         self.assertEqual(support.files_under(tmp),
                          {"opt/demo/" + name for name in
-                          support.expected_files(Options.app_id, Options.executable)})
+                          support.expected_files(OPTIONS.app_id, OPTIONS.executable)})
 
     def test_menu_entry_names_the_program_by_its_absolute_path_outside_usr(self):
         # The prefix's bin need not be on the session's PATH; a blank needs quoting.
@@ -190,8 +192,8 @@ class PrefixInstall(unittest.TestCase):
                 prefix = os.path.join(tmp, folder)
                 install(prefix)
                 desktop = os.path.join(prefix, "share", "applications",
-                                       Options.app_id + ".desktop")
-                program = os.path.join(prefix, "bin", Options.executable)
+                                       OPTIONS.app_id + ".desktop")
+                program = os.path.join(prefix, "bin", OPTIONS.executable)
                 result = support.run("desktop-file-validate", desktop, check=False)
                 self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
                 with open(desktop, encoding="utf-8") as file:
@@ -201,4 +203,4 @@ class PrefixInstall(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    support.main()
+    harness.main(*support.PROGRAM_OPTIONS, program=False)

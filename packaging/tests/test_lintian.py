@@ -5,7 +5,6 @@ changelog names this version; the manual page renders without a complaint from m
     test_lintian.py --deb-dir DIR --source-dir SRC --version VERSION
 """
 
-import argparse
 import gzip
 import os
 import re
@@ -14,28 +13,22 @@ import subprocess
 import tempfile
 import unittest
 
-from harness.cli import run_tests
+import harness
 
-OPTIONS = argparse.Namespace()
+import package_support as support
+
+OPTIONS = harness.OPTIONS
 
 
 def run(*command, env=None):
     return subprocess.run(command, capture_output=True, text=True, timeout=300, env=env)
 
 
-def the_deb():
-    debs = [name for name in os.listdir(OPTIONS.deb_dir) if name.endswith(".deb")
-            and "-dbgsym_" not in name]
-    if len(debs) != 1:
-        raise AssertionError(f"expected one .deb in {OPTIONS.deb_dir}, found {debs}")
-    return os.path.join(OPTIONS.deb_dir, debs[0])
-
-
 class Lintian(unittest.TestCase):
 
     def test_lintian_reports_no_error_and_no_warning(self):
         result = run("lintian", "--pedantic", "--display-info", "--fail-on", "error,warning",
-                     the_deb())
+                     support.the_deb())
         tags = re.findall(r"^([EWIPXOC]): (\S+): (.+)$", result.stdout, re.MULTILINE)
         serious = [f"{kind}: {text}" for kind, _, text in tags if kind in "EW"]
         self.assertEqual(serious, [], result.stdout)
@@ -49,7 +42,7 @@ class ShippedDocuments(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="deb-docs-")
-        subprocess.run(["dpkg-deb", "-x", the_deb(), cls.tmp], check=True, timeout=60)
+        subprocess.run(["dpkg-deb", "-x", support.the_deb(), cls.tmp], check=True, timeout=60)
         cls.doc = os.path.join(cls.tmp, "usr", "share", "doc", "demoprogramm")
 
     @classmethod
@@ -92,4 +85,4 @@ class ShippedDocuments(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "deb-dir", "source-dir", "version")
+    harness.main("deb-dir", "source-dir", "version", program=False)

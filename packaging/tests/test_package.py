@@ -17,7 +17,7 @@ import harness
 from harness import facts
 
 import package_support as support
-from package_support import Options
+from package_support import OPTIONS
 
 session = None
 
@@ -25,21 +25,13 @@ session = None
 def setUpModule():
     global session
     # The program's stderr goes next to the package.
-    harness.DisplayTestCase.options = harness.Options(out=Options.deb_dir, module="package")
+    OPTIONS.out, OPTIONS.module = OPTIONS.deb_dir, "package"
     session = harness.DisplayTestCase.session = harness.XSession()
 
 
 def tearDownModule():
     if session:
         session.close()
-
-
-def the_deb():
-    debs = [name for name in os.listdir(Options.deb_dir) if name.endswith(".deb")
-            and "-dbgsym_" not in name]
-    if len(debs) != 1:
-        raise AssertionError(f"expected one .deb in {Options.deb_dir}, found {debs}")
-    return os.path.join(Options.deb_dir, debs[0])
 
 
 def clean_root(without=()):
@@ -70,10 +62,10 @@ class PackageContents(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.deb = the_deb()
+        cls.deb = support.the_deb()
         cls.tmp = tempfile.mkdtemp(prefix="deb-contents-")
         support.run("dpkg-deb", "-x", cls.deb, cls.tmp)
-        cls.binary = os.path.join(cls.tmp, "usr", "bin", Options.executable)
+        cls.binary = os.path.join(cls.tmp, "usr", "bin", OPTIONS.executable)
 
     @classmethod
     def tearDownClass(cls):
@@ -82,17 +74,17 @@ class PackageContents(unittest.TestCase):
     def test_control_names_the_program_its_version_and_this_architecture(self):
         architecture = support.run("dpkg", "--print-architecture").stdout.strip()
         self.assertEqual(support.deb_field(self.deb, "Package"), "demoprogramm")
-        self.assertEqual(support.deb_field(self.deb, "Version"), Options.version)
+        self.assertEqual(support.deb_field(self.deb, "Version"), OPTIONS.version)
         self.assertEqual(support.deb_field(self.deb, "Architecture"), architecture)
         self.assertEqual(os.path.basename(self.deb),
-                         f"demoprogramm_{Options.version}_{architecture}.deb")
+                         f"demoprogramm_{OPTIONS.version}_{architecture}.deb")
         self.assertTrue(support.deb_field(self.deb, "Maintainer"))
         self.assertTrue(support.deb_field(self.deb, "Description"))
 
     def test_holds_exactly_the_installed_files_under_usr(self):
         self.assertEqual(support.files_under(self.tmp),
                          {"usr/" + name for name in
-                          support.expected_files(Options.app_id, Options.executable)})
+                          support.expected_files(OPTIONS.app_id, OPTIONS.executable)})
 
     def test_depends_on_the_package_of_every_linked_library(self):
         depends = support.deb_field(self.deb, "Depends")
@@ -119,13 +111,13 @@ class PackageContents(unittest.TestCase):
         dynamic = support.run("readelf", "-d", self.binary).stdout
         self.assertNotRegex(dynamic, r"R(UN)?PATH", "the program finds its libraries itself")
         with open(self.binary, "rb") as file:
-            self.assertNotIn(os.path.abspath(Options.build_dir).encode(), file.read())
+            self.assertNotIn(os.path.abspath(OPTIONS.build_dir).encode(), file.read())
 
 
 class CleanRootInstall(harness.DisplayTestCase):
 
     def install(self, root):
-        return support.run("dpkg", f"--root={root}", "--install", the_deb(), check=False)
+        return support.run("dpkg", f"--root={root}", "--install", support.the_deb(), check=False)
 
     def test_dpkg_installs_it_and_the_installed_program_opens_its_window_and_ends_cleanly(self):
         root = clean_root()
@@ -137,13 +129,13 @@ class CleanRootInstall(harness.DisplayTestCase):
         self.assertEqual({name for name in support.files_under(root)
                           if not name.startswith("var/lib/dpkg/")},
                          {"usr/" + name for name in
-                          support.expected_files(Options.app_id, Options.executable)})
+                          support.expected_files(OPTIONS.app_id, OPTIONS.executable)})
 
-        program = self.start_shown(os.path.join(root, "usr", "bin", Options.executable))
+        program = self.start_shown(os.path.join(root, "usr", "bin", OPTIONS.executable))
         window = program.main_window
         self.assertEqual(session.window_name(window), facts.MAIN_CAPTION)
         # The menu entry's StartupWMClass matches this.
-        self.assertIn(Options.executable, session.window_class(window))
+        self.assertIn(OPTIONS.executable, session.window_class(window))
         session.activate(window)
         session.key("alt+F4")
         self.assert_exits_cleanly(program)
@@ -160,4 +152,4 @@ class CleanRootInstall(harness.DisplayTestCase):
 
 
 if __name__ == "__main__":
-    support.main()
+    harness.main(*support.PROGRAM_OPTIONS, "deb-dir", program=False)

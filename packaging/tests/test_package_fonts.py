@@ -12,9 +12,9 @@ import tempfile
 import harness
 
 import package_support as support
-from package_support import Options
+from package_support import OPTIONS
 # The display and the program logs are the clean-root test's own.
-from test_package import clean_root, setUpModule, tearDownModule, the_deb  # noqa: F401
+from test_package import clean_root, setUpModule, tearDownModule  # noqa: F401
 
 FONT_SUFFIXES = (".ttf", ".otf", ".pfb", ".pcf.gz")
 # The box the first demonstration opens, and its text.
@@ -47,11 +47,12 @@ class BoxFontOnAMinimalSystem(harness.DisplayTestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="deb-fonts-")
         cls.root = clean_root()
-        result = support.run("dpkg", f"--root={cls.root}", "--install", the_deb(), check=False)
+        result = support.run("dpkg", f"--root={cls.root}", "--install", support.the_deb(),
+                             check=False)
         if result.returncode:
             raise AssertionError(result.stdout + result.stderr)
-        cls.program = os.path.join(cls.root, "usr", "bin", Options.executable)
-        depends = support.depends_names(support.deb_field(the_deb(), "Depends"))
+        cls.program = os.path.join(cls.root, "usr", "bin", OPTIONS.executable)
+        depends = support.depends_names(support.deb_field(support.the_deb(), "Depends"))
         cls.font_packages = sorted(name for name in depends if name.startswith("fonts-"))
         cls.fonts = [font for package in cls.font_packages for font in package_fonts(package)]
         cls.package_env = font_setup(os.path.join(cls.tmp, "package"), cls.fonts)
@@ -71,11 +72,14 @@ class BoxFontOnAMinimalSystem(harness.DisplayTestCase):
         font set-up `env`."""
         program = self.start_shown(self.program, f"fonts-{name}", env=env)
         program.click_control(BUTTON)
-        box = harness.Boxes(self, program).wait()
+        boxes = harness.Boxes(self, program)
+        box = boxes.wait()
         self.session.park_pointer()
-        rect = self.session.client_rect(box)
-        pixels = self.session.pixels(rect)
+        # Mapped is not yet drawn: the box's OK button is on the screen, and the box holds still.
+        boxes.button_centre(box)
+        rect, pixels, settled = self.session.settled_pixels(box)
         self.session.screenshot(os.path.join(self.options.out, f"box-{name}.png"))
+        self.assertTrue(settled, f"the box in {name} did not hold still within 5 s")
         program.kill()
         return rect[2:], pixels
 
@@ -105,4 +109,4 @@ class BoxFontOnAMinimalSystem(harness.DisplayTestCase):
 
 
 if __name__ == "__main__":
-    support.main()
+    harness.main(*support.PROGRAM_OPTIONS, "deb-dir", program=False)

@@ -7,7 +7,6 @@ as .ci/run runs it, and the release's workflow with its tests.
     test_workflows.py --source-dir SRC --validator NODE_MODULES --node NODE
 """
 
-import argparse
 import json
 import os
 import re
@@ -18,9 +17,9 @@ import unittest
 
 import yaml
 
-from harness.cli import run_tests
+import harness
 
-OPTIONS = argparse.Namespace()
+OPTIONS = harness.OPTIONS
 
 
 def workflows():
@@ -117,4 +116,4 @@ class Workflows(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "source-dir", "validator", "node")
+    harness.main("source-dir", "validator", "node", program=False)

@@ -6,6 +6,7 @@ accessible action, and the boxes that open are read and answered the same way.
 Needs Debian's python3 with python3-pyatspi (gir1.2-atspi-2.0) and at-spi2-core."""
 
 import os
+import threading
 import time
 
 import harness
@@ -81,6 +82,11 @@ class AccessibilityTest(harness.DisplayTestCase):
         return box
 
     def check_box(self, box, caption, text, icon):
+        ok = next(item for item in atspi.descendants(box) if item.getRoleName() == "push button")
+        # The box is shown before it is activated and its OK gets the focus.
+        wanted = {"focused", "is default"}
+        self.assertLessEqual(wanted, atspi.wait_states(ok, wanted),
+                             "the box's OK within 5 s of the box showing")
         self.assertEqual(box.name, caption, "the box's caption")
         shown = [(item.getRoleName(), item.name) for item in atspi.descendants(box)
                  if atspi.showing(item)]
@@ -88,8 +94,6 @@ class AccessibilityTest(harness.DisplayTestCase):
         # Every picture, text and button the box shows is named; containers need no name.
         self.assertEqual(sorted(item for item in shown if item[1] or item[0] != "panel"),
                          sorted(expected))
-        ok = next(item for item in atspi.descendants(box) if item.getRoleName() == "push button")
-        self.assertTrue({"focused", "is default"} <= atspi.states(ok), atspi.states(ok))
         return ok
 
 
@@ -104,7 +108,9 @@ class WindowTreeTest(AccessibilityTest):
     def test_program_is_an_application_with_one_frame_named_by_the_caption(self):
         self.assertEqual(self.application.getRoleName(), "application")
         self.assertEqual(self.frame.name, MAIN_CAPTION)
-        self.assertIn("active", atspi.states(self.frame))
+        # The window has the X focus (the harness waits for it); the program learns it from
+        # the X server a moment later.
+        self.assertIn("active", atspi.wait_states(self.frame, {"active"}))
         self.assertEqual(open_boxes(self.application), [])
 
     def test_every_control_is_there_with_its_role_name_and_group_box(self):
@@ -172,6 +178,22 @@ class PressingTest(AccessibilityTest):
                 self.assertEqual(open_boxes(application), [], "a further box opened")
                 self.assertTrue(program.running())
                 program.kill()
+
+    def test_a_box_the_window_manager_activates_late_gets_the_focus_on_its_ok(self):
+        # As on a busy machine: the box is in the tree, showing, before the window manager has
+        # mapped and activated it, and is read meanwhile; its OK has the focus once it is.
+        program, application = start_accessible(self.id(), self.addCleanup)
+        with session.window_manager_paused():
+            atspi.press(self.control(main_frame(application), "BtnAufRufenCbV"))
+            box = self.wait_box(application, [])
+            late = threading.Timer(0.5, session.resume_window_manager)
+            late.start()
+            self.addCleanup(late.cancel)
+            ok = self.check_box(box, facts.BOX_CAPTION, "5", None)
+        atspi.press(ok)
+        self.assertTrue(harness.wait_until(lambda: box not in open_boxes(application), 5),
+                        "the box stayed open after its OK was pressed")
+        self.assertTrue(program.running())
 
     def test_schliessen_pressed_through_its_action_ends_the_program(self):
         program, application = start_accessible("Schliessen", self.addCleanup)

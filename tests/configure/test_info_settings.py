@@ -3,15 +3,14 @@ that the one-line string literal in the generated header cannot hold, or that wo
 broken line in the box, stops the configure run with a message naming the setting and the
 character; a good one, quotes and umlauts included, reaches the header."""
 
-import argparse
 import pathlib
 import re
 import subprocess
 import unittest
 
-from harness.cli import run_tests
+import harness
 
-ARGS = argparse.Namespace()
+ARGS = harness.OPTIONS
 
 SETTINGS = ("DEMO_INFO_AUTHOR", "DEMO_INFO_CONTACT")
 
@@ -71,4 +70,4 @@ class InfoSettings(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(ARGS, "cmake", "generator", "source", "scratch")
+    harness.main("cmake", "generator", "source", "scratch", program=False)

@@ -6,12 +6,10 @@ An answer, key, step or target that the suite does not know stops the build with
 naming the row."""
 
 import json
-import os
 import sys
 
-# The facts' generator, beside this folder, writes a header as this one does.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "facts"))
-from generate_facts import write_if_changed  # noqa: E402
+# The facts' generator writes a header as this one does; CMake puts tests/facts on PYTHONPATH.
+from generate_facts import write_if_changed
 
 ANSWERS = ["Enter", "Escape", "Ok", "CloseBox"]
 KEYS = ["Tab", "Space", "AltI", "AltS"]

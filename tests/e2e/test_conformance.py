@@ -7,7 +7,6 @@ named as the C++ suite names it."""
 
 import json
 import os
-import sys
 from pathlib import Path
 
 import harness
@@ -15,14 +14,21 @@ from harness import facts
 from harness.waiting import wait_until
 from Xlib import X, protocol
 
-ROWS = json.loads((Path(__file__).resolve().parent.parent / "conformance" / "rows.json")
-                  .read_text(encoding="utf-8"))
+ROWS = None  # the conformance rows every toolkit runs, read from --rows
 
-WINDOW_MANAGER = "--no-window-manager" not in sys.argv
-if not WINDOW_MANAGER:
-    sys.argv.remove("--no-window-manager")
+WINDOW_MANAGER = None  # whether openbox manages the display (--window-manager openbox|none)
 
-setUpModule, tearDownModule = harness.display_fixture(window_manager=WINDOW_MANAGER)
+
+def setUpModule():
+    global ROWS, WINDOW_MANAGER
+    ROWS = json.loads(Path(harness.OPTIONS.rows).read_text(encoding="utf-8"))
+    WINDOW_MANAGER = {"openbox": True, "none": False}[harness.OPTIONS.window_manager]
+    harness.DisplayTestCase.session = harness.XSession(window_manager=WINDOW_MANAGER)
+
+
+def tearDownModule():
+    if harness.DisplayTestCase.session:
+        harness.DisplayTestCase.session.close()
 
 KEYS = {"Tab": "Tab", "Space": "space", "AltI": "alt+i", "AltS": "alt+s"}
 BUTTONS = [entry for entry in facts.BOXES_OF]
@@ -162,4 +168,4 @@ class ConformanceTest(harness.DisplayTestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    harness.main("rows", "window-manager")

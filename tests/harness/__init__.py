@@ -8,10 +8,10 @@ from . import facts, wine
 from .focus import Focus
 from .boxes import ANSWERS, BoxCounter, Boxes, parse_copied_box
 from .program import Program
-from .testing import DisplayTestCase, Options, display_fixture, main, parse_options
+from .testing import OPTIONS, DisplayTestCase, Options, display_fixture, main, parse_options
 from .waiting import wait_until
 from .xsession import SCREEN_HEIGHT, SCREEN_WIDTH, XSession, program_environment
 
-__all__ = ["ANSWERS", "BoxCounter", "Boxes", "DisplayTestCase", "Focus", "Options", "Program",
-           "SCREEN_HEIGHT", "SCREEN_WIDTH", "XSession", "display_fixture", "facts", "main",
+__all__ = ["ANSWERS", "OPTIONS", "BoxCounter", "Boxes", "DisplayTestCase", "Focus", "Options",
+           "Program", "SCREEN_HEIGHT", "SCREEN_WIDTH", "XSession", "display_fixture", "facts", "main",
            "parse_copied_box", "parse_options", "program_environment", "wait_until", "wine"]

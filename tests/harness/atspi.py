@@ -5,6 +5,8 @@ test module imports this only once DISPLAY and DBUS_SESSION_BUS_ADDRESS name its
 import pyatspi
 from gi.repository import Atspi, GLib
 
+from .waiting import wait_until
+
 # libatspi's own time limits for a reply, in milliseconds: for any program, and the grace a
 # program that has just started gets.
 TIMEOUTS = (800, 15000)
@@ -23,6 +25,20 @@ def descendants(accessible):
 
 def states(accessible):
     return {pyatspi.stateToString(state) for state in accessible.getState().getStates()}
+
+
+def wait_states(accessible, wanted, timeout=5):
+    """Waits until the accessible has all the states in `wanted`, as a screen reader sees them
+    settle: a window is shown before the window manager activates it, and its focus arrives
+    after that. Returns the states last read, for the caller to check and to report."""
+    last = set()
+
+    def arrived():
+        last.clear()
+        last.update(states(accessible))
+        return set(wanted) <= last
+    wait_until(arrived, timeout)
+    return set(last)
 
 
 def showing(accessible):

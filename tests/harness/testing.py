@@ -21,7 +21,8 @@ from .xsession import XSession
 
 @dataclasses.dataclass
 class Options:
-    """What CTest passes on the command line (or, when run by hand, in the environment)."""
+    """What CTest passes on the command line (or, when run by hand, in the environment), and
+    the module's own options as attributes of their own (see main)."""
     exe: str = ""
     out: str = ""  # where pictures, the program's stderr and screens of failures go
     info_author: str | None = None  # the build's author and contact, which the
@@ -44,17 +45,29 @@ class Options:
         return facts.boxes_of(button, self.info_author, self.info_contact)
 
 
-def parse_options(argv=None):
-    """Takes the harness's own options off the command line; returns them and the rest."""
+# The options of this run, filled in by main(): one object, which DisplayTestCase.options is too.
+OPTIONS = Options()
+
+
+def parse_options(argv=None, names=(), program=True):
+    """Takes the options off the command line: with `program`, the harness's options for running
+    the program; and a required --NAME VALUE for each of `names`. Returns the harness's options,
+    the module's own as {NAME with "_" for "-": value}, and the rest of the command line."""
     env = os.environ
+    argv = sys.argv if argv is None else argv
     parser = argparse.ArgumentParser(add_help=False)
+    for name in names:
+        parser.add_argument("--" + name, required=True)
+    own = [name.replace("-", "_") for name in names]
+    if not program:
+        known, rest = parser.parse_known_args(argv[1:])
+        return Options(), {name: getattr(known, name) for name in own}, rest
     parser.add_argument("--exe", default=env.get("DEMOPROGRAMM_EXE", ""))
     parser.add_argument("--out", default=env.get("DEMOPROGRAMM_E2E_OUT", ""))
     parser.add_argument("--info-author", default=env.get("DEMOPROGRAMM_INFO_AUTHOR"))
     parser.add_argument("--info-contact", default=env.get("DEMOPROGRAMM_INFO_CONTACT"))
     parser.add_argument("--launcher", type=shlex.split,
                         default=shlex.split(env.get("DEMOPROGRAMM_LAUNCHER", "")))
-    argv = sys.argv if argv is None else argv
     # Names the folders of logs and failures: the CTest test's name, where one module serves
     # two tests, or else the module's.
     parser.add_argument("--test-name", default=os.path.splitext(os.path.basename(argv[0]))[0])
@@ -66,18 +79,23 @@ def parse_options(argv=None):
                       info_author=known.info_author, info_contact=known.info_contact,
                       launcher=known.launcher,
                       module=known.test_name)
-    return options, rest
+    return options, {name: getattr(known, name) for name in own}, rest
 
 
-def main(argv=None):
-    """Reads the options and runs the calling module's tests with them."""
-    options, rest = parse_options(argv)
-    # The program's stderr and the screens of failures, in folders of this module's own that
-    # start empty on each run.
-    for folder in (options.logs, options.failures):
-        shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(options.logs)
-    DisplayTestCase.options = options
+def main(*names, program=True):
+    """The one way a test module takes its options: reads the command line into OPTIONS (with
+    `program`, the harness's options for running the program; and a required --NAME VALUE for
+    each of `names`, the module's own, as the attribute NAME with "_" for "-") and runs the
+    calling module's tests with the rest:  harness.main("dist", "version", program=False)"""
+    options, own, rest = parse_options(names=names, program=program)
+    vars(OPTIONS).update(vars(options))
+    vars(OPTIONS).update(own)
+    if program:
+        # The program's stderr and the screens of failures, in folders of this module's own
+        # that start empty on each run.
+        for folder in (OPTIONS.logs, OPTIONS.failures):
+            shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(OPTIONS.logs)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
@@ -102,7 +120,7 @@ class DisplayTestCase(unittest.TestCase):
     """Tests on the module's display; every program a test starts is ended after it."""
 
     session = None  # set by display_fixture's setUpModule
-    options = Options()  # set by main()
+    options = OPTIONS  # filled in by main()
 
     @classmethod
     def launch(cls, name, exe=None, env=None):

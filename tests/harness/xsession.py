@@ -47,6 +47,53 @@ def program_environment(display=None):
     return env
 
 
+def start_session_bus(env):
+    """A session D-Bus of its own, run with `env`; returns the daemon and its address. Its
+    services, the accessibility bus among them, keep their sockets in env's XDG_RUNTIME_DIR: a
+    folder of the session's own, so that no other session on the machine meets them (without
+    one, at-spi-bus-launcher puts its socket in ~/.cache/at-spi/, the same for every run)."""
+    if not env.get("XDG_RUNTIME_DIR"):
+        raise ValueError("a session bus needs a runtime folder of its own (XDG_RUNTIME_DIR)")
+    read_end, write_end = os.pipe()
+    bus = subprocess.Popen(
+        ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
+        pass_fds=(write_end,), env=env, stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        return bus, read_line(read_end, 15, "dbus-daemon did not report its address")
+    except BaseException:
+        stop_process(bus)
+        raise
+
+
+def start_accessibility_bus(env, log_path):
+    """The AT-SPI accessibility bus on the session bus that env's DBUS_SESSION_BUS_ADDRESS
+    names, started at once and waited for; returns its launcher. Its log goes to `log_path`."""
+    def log():
+        try:
+            with open(log_path, errors="replace") as file:
+                return file.read()[-2000:]
+        except OSError:
+            return ""
+    with open(log_path, "wb") as file:
+        launcher = subprocess.Popen(
+            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+            stdin=subprocess.DEVNULL, stdout=file, stderr=file)
+
+    def bus_up():
+        if launcher.poll() is not None:
+            raise RuntimeError("at-spi-bus-launcher ended early: " + log())
+        return subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=env,
+            capture_output=True, timeout=10).returncode == 0
+    if not wait_until(bus_up, timeout=15, interval=0.05):
+        stop_process(launcher)
+        raise RuntimeError("the accessibility bus did not come up: " + log())
+    return launcher
+
+
 def read_line(fd, timeout, failure):
     """Reads one line that a starting server writes to the pipe `fd`, within `timeout` s."""
     data = b""
@@ -196,31 +243,11 @@ class XSession:
         return bool(check) and "Openbox" in self.window_name(check[0])
 
     def _start_session_bus(self):
-        read_end, write_end = os.pipe()
-        self.bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-            pass_fds=(write_end,), env=self.environment(), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.bus_address = read_line(read_end, 15, "dbus-daemon did not report its address")
+        self.bus, self.bus_address = start_session_bus(self.environment())
 
     def _start_accessibility_bus(self):
-        env = self.environment()
-        log = open(os.path.join(self.tmp, "at-spi.log"), "wb")
-        with log:
-            self.bus_launcher = subprocess.Popen(
-                ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
-                stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-
-        def bus_up():
-            if self.bus_launcher.poll() is not None:
-                raise RuntimeError("at-spi-bus-launcher ended early: " + self._log("at-spi.log"))
-            return subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                 "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=env,
-                capture_output=True, timeout=10).returncode == 0
-        if not wait_until(bus_up, timeout=15, interval=0.05):
-            raise RuntimeError("the accessibility bus did not come up: " + self._log("at-spi.log"))
+        self.bus_launcher = start_accessibility_bus(self.environment(),
+                                                    os.path.join(self.tmp, "at-spi.log"))
 
     def _log(self, name):
         try:
@@ -260,7 +287,11 @@ class XSession:
         try:
             yield
         finally:
-            os.kill(self.openbox.pid, signal.SIGCONT)
+            self.resume_window_manager()
+
+    def resume_window_manager(self):
+        """Lets openbox go on before window_manager_paused ends (from another thread, say)."""
+        os.kill(self.openbox.pid, signal.SIGCONT)
 
     def run(self, *command, check=True, timeout=10):
         """Runs an X client on this display and returns its standard output."""
@@ -459,6 +490,22 @@ class XSession:
         return [[(data[row * stride + column * 4 + 2], data[row * stride + column * 4 + 1],
                   data[row * stride + column * 4]) for column in range(width)]
                 for row in range(height)]
+
+    def settled_pixels(self, window, timeout=5):
+        """The window's client rectangle and its pixels once they show what the window draws: a
+        window that has just been mapped may still show what was underneath, or be moved once
+        more, so rectangle and pixels must be the same in two looks in a row. Returns the last
+        look; `settled` is False where they did not settle within `timeout` seconds."""
+        last = [None]
+
+        def still():
+            rect = self.client_rect(window)
+            look = (rect, self.pixels(rect)) if rect else None
+            same, last[0] = look is not None and look == last[0], look
+            return same
+        settled = wait_until(still, timeout, interval=0.05)
+        rect, pixels = last[0] or (None, None)
+        return rect, pixels, settled
 
     def screenshot(self, path, window=None):
         """Writes the screen (or one window with what lies inside it) to a picture file."""

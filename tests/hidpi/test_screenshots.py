@@ -11,9 +11,6 @@ import unittest
 
 import harness
 
-# The command: packaging/screenshots.py of this source tree, run as the build runs it.
-COMMAND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
-                       "screenshots.py")
 # Every picture the command takes, named after what it shows.
 NAMES = ["window", "box-hallo-welt", "box-die-antwort-ist-42", "box-17", "box-5", "box-15",
          "dialog-informationen"]
@@ -22,7 +19,8 @@ NAMES = ["window", "box-hallo-welt", "box-die-antwort-ist-42", "box-17", "box-5"
 def take(options, scale):
     """Runs the command; returns for each picture its path and the client area's size."""
     report = os.path.join(options.out, f"report-{scale}.json")
-    subprocess.run([sys.executable, COMMAND, "--exe", options.exe, "--out", options.out,
+    # The command, packaging/screenshots.py (--screenshots), run as the build runs it.
+    subprocess.run([sys.executable, options.screenshots, "--exe", options.exe, "--out", options.out,
                     "--scale", str(scale), "--report", report], check=True, timeout=300,
                    stdout=subprocess.DEVNULL)
     with open(report) as file:
@@ -66,4 +64,4 @@ class ScreenshotsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    harness.main("screenshots")

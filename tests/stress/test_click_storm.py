@@ -21,9 +21,6 @@ from harness.facts import BOXES_OF, CLOSE_BUTTON, GEOMETRY, INFORMATION_BUTTON, 
 
 ACTIONS = int(os.environ.get("STRESS_ACTIONS", "1000"))
 MEMORY_TOLERANCE = 0.05
-# AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there; the
-# sanitizer build reports leaks itself when the program ends.
-CHECK_MEMORY = os.environ.get("STRESS_CHECK_MEMORY", "1") != "0"
 
 setUpModule, tearDownModule = harness.display_fixture()
 
@@ -141,7 +138,9 @@ class ClickStormTest(harness.DisplayTestCase):
               file=sys.stderr, flush=True)
 
         change = (memory_after - memory_before) / memory_before
-        if CHECK_MEMORY:
+        # --check-memory no in the sanitizer build, whose AddressSanitizer keeps freed memory in
+        # quarantine and reports leaks itself when the program ends.
+        if {"yes": True, "no": False}[harness.OPTIONS.check_memory]:
             self.assertLessEqual(abs(change), MEMORY_TOLERANCE,
                                  f"resident memory went from {memory_before} KiB to "
                                  f"{memory_after} KiB ({change:+.1%}; seed {seed})")
@@ -152,4 +151,4 @@ class ClickStormTest(harness.DisplayTestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    harness.main("check-memory")

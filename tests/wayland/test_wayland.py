@@ -9,31 +9,30 @@ parents, and each one's window geometry, the outer size with the frame Qt draws)
 the program's own record of its protocol requests (WAYLAND_DEBUG=1, written by libwayland to its
 stderr): weston 10 has no way to tell another client about its windows.
 
-Runs inside a session D-Bus of its own (dbus-run-session), on which the accessibility bus starts
-on demand. Needs weston, qt6-wayland, dbus-daemon, at-spi2-core and Debian's python3 with
-python3-pyatspi."""
+The session has a D-Bus and an accessibility bus of its own, with their sockets in its own runtime
+folder, as the X sessions have. Needs weston, qt6-wayland, dbus-daemon, at-spi2-core and Debian's
+python3 with python3-pyatspi."""
 
-import argparse
 import dataclasses
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
 import harness
 from harness import facts
-from harness.xsession import program_environment, stop_process
+from harness.xsession import (program_environment, start_accessibility_bus, start_session_bus,
+                               stop_process)
 
 SCREEN = (1280, 1024)
 # How long a window is watched for the program placing or sizing it again by itself; longer
 # than the period at which a centring loop would retry.
 QUIET = 1.5
 
-options = argparse.Namespace(app_id=None)
 session = None
+app_id = None  # the menu entry's name, which the program gives as its app id
 # A press that opens a box is answered once the box closes; a second for the reply, even from a
 # program that has only just started, is all a test waits.
 REPLY_MS = 1000
@@ -65,6 +64,17 @@ class WestonSession:
         if not harness.wait_until(listening, timeout=15, interval=0.05):
             self.close()
             raise RuntimeError("weston did not open its socket: " + self.log())
+        # The session's D-Bus and accessibility bus, whose sockets are in the runtime folder of
+        # this session alone.
+        self.bus = self.bus_launcher = None
+        try:
+            self.bus, self.bus_address = start_session_bus(env)
+            self.bus_launcher = start_accessibility_bus(
+                dict(env, DBUS_SESSION_BUS_ADDRESS=self.bus_address),
+                os.path.join(self.tmp, "at-spi.log"))
+        except BaseException:
+            self.close()
+            raise
 
     def log(self):
         with open(self.log_path, errors="replace") as file:
@@ -75,20 +85,23 @@ class WestonSession:
         D-Bus (and through it the accessibility bus)."""
         env = program_environment()
         env.update(XDG_RUNTIME_DIR=self.runtime_dir, WAYLAND_DISPLAY=self.socket,
-                   QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS=os.environ[
-                       "DBUS_SESSION_BUS_ADDRESS"])
+                   QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS=self.bus_address)
         return env
 
     def close(self):
-        stop_process(self.weston)
+        for process in (getattr(self, "bus_launcher", None), getattr(self, "bus", None),
+                        self.weston):
+            stop_process(process)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
 def setUpModule():
-    global session, atspi
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        raise RuntimeError("run inside a session D-Bus of its own: dbus-run-session -- ...")
+    global session, atspi, app_id
+    app_id = desktop_entry_id(harness.OPTIONS.desktop_entries)
     session = harness.DisplayTestCase.session = WestonSession(*SCREEN)
+    # This process is the screen reader: its AT-SPI client must find the session's buses,
+    # which it looks up when pyatspi is first imported.
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.bus_address
     from harness import atspi as module
     atspi = module
 
@@ -209,7 +222,7 @@ class WaylandTest(harness.DisplayTestCase):
     def test_window_starts_at_its_outer_size_under_the_desktop_entrys_id_and_stays(self):
         program, application, _ = self.start_on_wayland()
         main = self.main_toplevel(program)
-        self.assertEqual(main.app_id, options.app_id)
+        self.assertEqual(main.app_id, app_id)
         self.assertIsNone(main.parent)
         requests = len(main.sizes)
         # A Wayland client cannot place its window: it neither tries nor keeps resizing it.
@@ -259,7 +272,7 @@ class WaylandTest(harness.DisplayTestCase):
                     self.assertTrue(toplevel.mapped)
                     self.assertIs(toplevel.parent_when_mapped, main,
                                   "a box is shown as a child of the main window")
-                    self.assertEqual(toplevel.app_id, options.app_id)
+                    self.assertEqual(toplevel.app_id, app_id)
                     self.assertTrue(toplevel.destroyed, "an answered box is gone")
                 self.assertTrue(program.running())
                 program.kill()
@@ -276,13 +289,9 @@ def desktop_entry_id(folder):
     """The id of the one menu entry in `folder`: its file name without ".desktop"."""
     entries = [name for name in os.listdir(folder) if name.endswith(".desktop")]
     if len(entries) != 1:
-        sys.exit(f"not one menu entry in {folder}: {entries}")
+        raise RuntimeError(f"not one menu entry in {folder}: {entries}")
     return entries[0].removesuffix(".desktop")
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--desktop-entries", required=True)
-    known, rest = parser.parse_known_args()
-    options.app_id = desktop_entry_id(known.desktop_entries)
-    harness.main([sys.argv[0]] + rest)
+    harness.main("desktop-entries")

@@ -23,7 +23,7 @@ add_custom_target(wine_prefix ALL DEPENDS "${wine_prefix}/.initialised")
 # The executable as a file: a Windows program that needs no DLL beyond the system's, with its icon.
 include(PythonTest)
 demo_add_python_test(NAME windows_executable MODULE wine/check_executable.py LABELS wine package
-    TIMEOUT 60 ARGS "${CMAKE_OBJDUMP}" $<TARGET_FILE:Demoprogramm>)
+    TIMEOUT 60 ARGS --objdump "${CMAKE_OBJDUMP}" --exe $<TARGET_FILE:Demoprogramm>)
 # Its icon and version resources read back with Debian's pefile.
 demo_add_python_test(NAME windows_exe_resources MODULE wine/test_exe_resources.py
     LABELS wine package TIMEOUT 60

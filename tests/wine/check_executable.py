@@ -1,7 +1,7 @@
 """The Windows program as a file: a program of the Windows subsystem (no console window), that
 needs no DLL beyond Windows' own, with the application icon MAINICON among its resources.
 
-    python3 check_executable.py OBJDUMP Demoprogramm.exe
+    python3 check_executable.py --objdump OBJDUMP --exe Demoprogramm.exe
 
 OBJDUMP is the cross toolchain's objdump, whose private headers (-p) list the imported DLLs and
 the resource directory.
@@ -9,8 +9,9 @@ the resource directory.
 
 import re
 import subprocess
-import sys
 import unittest
+
+import harness
 
 # DLLs that every Windows since XP has in its system folder.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi32.dll",
@@ -19,12 +20,12 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi3
 RT_ICON = 3
 RT_GROUP_ICON = 14
 
-OBJDUMP = EXE = ""
+OPTIONS = harness.OPTIONS
 
 
 def headers():
-    return subprocess.run([OBJDUMP, "-p", EXE], capture_output=True, text=True, check=True,
-                          timeout=60).stdout
+    return subprocess.run([OPTIONS.objdump, "-p", OPTIONS.exe], capture_output=True, text=True,
+                          check=True, timeout=60).stdout
 
 
 def resource_types(dump):
@@ -69,5 +70,4 @@ class ExecutableTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    OBJDUMP, EXE = sys.argv[1:3]
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    harness.main("objdump", "exe", program=False)

@@ -7,16 +7,15 @@ the tool that wrote the icon.
     test_exe_resources.py --exe Demoprogramm.exe --xpm MAINICON.xpm --version 1.0
 """
 
-import argparse
 import struct
 import subprocess
 import unittest
 
 import pefile
 
-from harness.cli import run_tests
+import harness
 
-OPTIONS = argparse.Namespace()
+OPTIONS = harness.OPTIONS
 RT_ICON = pefile.RESOURCE_TYPE["RT_ICON"]
 RT_GROUP_ICON = pefile.RESOURCE_TYPE["RT_GROUP_ICON"]
 GERMAN = 0x0407
@@ -142,4 +141,4 @@ class ExeResources(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "exe", "xpm", "version")
+    harness.main("exe", "xpm", "version", program=False)

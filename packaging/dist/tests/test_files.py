@@ -5,7 +5,7 @@ page's independence from other files, and SHA256SUMS over all of them.
     test_files.py --dist DIR --debug-dist DIR --version VERSION
 """
 
-import argparse
+import datetime
 import hashlib
 import os
 import re
@@ -15,9 +15,9 @@ import tempfile
 import unittest
 import zipfile
 
-from harness.cli import run_tests
+import harness
 
-OPTIONS = argparse.Namespace()
+OPTIONS = harness.OPTIONS
 
 
 def path(name):
@@ -123,9 +123,11 @@ class Installer(unittest.TestCase):
         created = re.search(r"^Created: (.+)$", info, re.MULTILINE).group(1)
         # The files on disk carry the commit's time; the summary must say the same moment.
         epoch = int(os.path.getmtime(path("SHA256SUMS")))
-        # msiinfo pads a day of one digit with a space, as date's %e does.
-        self.assertEqual(created.split(), run("date", "-u", "-d", f"@{epoch}",
-                                              "+%a %b %e %H:%M:%S %Y").stdout.split())
+        # msiinfo writes the time as asctime does, the day of the month padded with a blank
+        # ("Mon Jan  4 10:03:07 2027"); read as a time, not compared as text.
+        self.assertEqual(datetime.datetime.strptime(created, "%a %b %d %H:%M:%S %Y"),
+                         datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
+                         .replace(tzinfo=None), f"created {created!r}")
         self.assertRegex(info, r"Revision number \(UUID\): \{[0-9A-F-]{36}\}")
         # A German installer for 64-bit Windows.
         self.assertRegex(info, r"(?m)^Template: x64;1031$")
@@ -237,4 +239,4 @@ class Checksums(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "dist", "debug-dist", "version")
+    harness.main("dist", "debug-dist", "version", program=False)

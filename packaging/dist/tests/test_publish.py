@@ -5,16 +5,15 @@ are the web zip's folder, and a tag that is not this version is refused.
     test_publish.py --source SRC --version VERSION
 """
 
-import argparse
 import os
 import subprocess
 import tempfile
 import unittest
 import zipfile
 
-from harness.cli import run_tests
+import harness
 
-OPTIONS = argparse.Namespace()
+OPTIONS = harness.OPTIONS
 
 
 def publish(tag, out):
@@ -63,4 +62,4 @@ class Publish(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "source", "version")
+    harness.main("source", "version", program=False)

@@ -11,7 +11,6 @@ the zip unpacked and its program started. Runs inside a Wine prefix of its own
 built from the same sources, for the upgrade.
 """
 
-import argparse
 import glob
 import os
 import re
@@ -21,12 +20,12 @@ import tempfile
 import unittest
 import zipfile
 
+import harness
 from harness import facts
-from harness.cli import run_tests
 from harness.waiting import wait_until
 from harness.xsession import XSession
 
-OPTIONS = argparse.Namespace()
+OPTIONS = harness.OPTIONS
 
 
 def prefix():
@@ -213,4 +212,4 @@ class WindowsDownloads(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(OPTIONS, "dist", "version", "next")
+    harness.main("dist", "version", "next", program=False)
