@@ -40,7 +40,7 @@ class RestoreTest(harness.DisplayTestCase):
 
     def still(self, session, windows):
         """The windows' outer rectangles once they hold still for three looks in a row: openbox
-        draws a restored window's frame growing out of the task bar first."""
+        draws a restored window's frame small first, sliding back up from the screen's foot."""
         looks = []
 
         def holding():
