@@ -108,7 +108,12 @@ class RestoreTest(harness.DisplayTestCase):
                     program = self.start_at(session, scale, f"restored={restored}")
                     window = program.main_window
                     program.click_control(BOX_BUTTON, scale)
-                    box = harness.Boxes(self, program).wait()
+                    boxes = harness.Boxes(self, program)
+                    box = boxes.wait()
+                    # Minimised once it shows its button, as a person would: the program asks
+                    # for the box to be activated as it is mapped, which would bring back a box
+                    # minimised before that request.
+                    boxes.button_centre(box)
                     before = self.still(session, [window, box])
                     self.assert_centred(session, before[1], "the box at first")
                     session.minimise(box)
