@@ -46,7 +46,10 @@ QRect QtGeometry(
 
 bool IsFramed(const Frame& frame, bool managed)
 {
-    return frame.viewable && (!managed || frame.outer != frame.client || frame.extentsAnnounced);
+    // A frame that does not hold its client is one the manager draws moving, as openbox does
+    // when it minimises a window or brings it back.
+    return frame.viewable && frame.outer.contains(frame.client)
+        && (!managed || frame.outer != frame.client || frame.extentsAnnounced);
 }
 
 Verdict Judge(const Frame& frame, QSize wantedClient, QPoint wantedTopLeft,

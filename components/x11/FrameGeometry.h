@@ -54,8 +54,9 @@ QSize WantedClient(std::optional<QSize> outerSize, QSize extra, double ratio, QS
 QRect QtGeometry(
     QPoint screenCorner, QPoint outerTopLeft, Extents extents, QSize client, double ratio);
 
-// Whether the window manager has framed the window: it holds a window back until it has.
-// Without a manager, a mapped window is as framed as it gets.
+// Whether the window manager has framed the window: it holds a window back until it has, and a
+// frame drawn smaller than the client is not the window's frame. Without a manager, a mapped
+// window is as framed as it gets.
 bool IsFramed(const Frame& frame, bool managed);
 
 // What to do with a framed window after a look at it.

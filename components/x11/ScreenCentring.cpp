@@ -44,10 +44,14 @@ public:
 
     static constexpr const char* kName = "comp::x11::ScreenCentring";
 
+    // Places the window the first time it is shown, and never again: Qt shows it again when
+    // the window manager brings it back from being minimised, framed as the manager then has
+    // it, and its place and size are the user's by then.
     void PlaceBeforeMapping()
     {
-        if (!window_.windowHandle())
+        if (placed_ || !window_.windowHandle())
             return;
+        placed_ = true;
         const auto manager = x11::QueryWindowManager();
         x11_ = manager.has_value();
         managed_ = manager && manager->running;
@@ -253,6 +257,7 @@ private:
     bool x11_ = false;
     bool managed_ = false;
     bool watching_ = false;
+    bool placed_ = false;
     bool asked_ = false; // the window manager was asked for the frame before the window was shown
     int corrections_ = 0;
     // The window as it was when the last correction was asked for.

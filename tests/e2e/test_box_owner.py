@@ -47,6 +47,9 @@ class BoxOwnerTest(harness.DisplayTestCase):
         program.click_control("BtnSummeAusDrei1")
         box = boxes.wait()
         self.assertEqual(self.wm_state(program.main_window), NORMAL_STATE)
+        # Once the box shows its button, as a person sees it: the program asks for the box to
+        # be activated as it is mapped, which brings back a box minimised before that request.
+        boxes.button_centre(box)
         # What the box's minimise button asks for.
         self.send_to_manager(box, "WM_CHANGE_STATE", [ICONIC_STATE])
         both_minimised = wait_until(
@@ -61,6 +64,8 @@ class BoxOwnerTest(harness.DisplayTestCase):
         self.assertTrue(wait_until(lambda: self.wm_state(box) == NORMAL_STATE, timeout=5),
                         "the box came back with the main window")
         self.assertEqual(self.wm_state(program.main_window), NORMAL_STATE)
+        self.assertTrue(wait_until(lambda: self.session.focused_window() == box, timeout=5),
+                        "the box did not get the keyboard back")
         boxes.answer(box, "Enter")
         boxes.assert_none_opens()
 

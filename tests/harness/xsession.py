@@ -35,6 +35,9 @@ MODIFIERS = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L", "super": "
 # The pause xdotool makes between two keys of one command, kept so that keys typed in a row
 # reach the program as a quick typist's do.
 KEY_DELAY = 0.012
+# ICCCM's states of a top-level window, in WM_STATE and WM_CHANGE_STATE.
+NORMAL_STATE = 1
+ICONIC_STATE = 3
 
 
 def program_environment(display=None):
@@ -566,14 +569,44 @@ class XSession:
     def activate(self, window, timeout=5):
         """Asks the window manager to raise and focus `window`, as a pager does, and waits
         until it is the active window."""
+        self._ask_active(window)
+        if not wait_until(lambda: self.active_window() == window, timeout=timeout):
+            raise RuntimeError(f"window {window} did not become the active window")
+
+    def minimised(self, window):
+        """Whether the window manager keeps `window` minimised (ICCCM's IconicState in
+        WM_STATE) and off the screen."""
+        state = self.property(window, "WM_STATE")
+        return bool(state) and state[0] == ICONIC_STATE and not self.viewable(window)
+
+    def minimise(self, window, timeout=5):
+        """Asks the window manager to minimise `window`, as its title button, xdotool's
+        windowminimize and a task bar do (ICCCM's WM_CHANGE_STATE to IconicState), and waits
+        until it is off the screen."""
+        message = protocol.event.ClientMessage(
+            window=self._window(window), client_type=self.atom("WM_CHANGE_STATE"),
+            data=(32, [ICONIC_STATE, 0, 0, 0, 0]))
+        self.root.send_event(message,
+                             event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.dpy.sync()
+        if not wait_until(lambda: self.minimised(window), timeout=timeout):
+            raise RuntimeError(f"window {window} was not minimised")
+
+    def restore(self, window, timeout=5):
+        """Brings a minimised `window` back as a task bar or `wmctrl -a` does (_NET_ACTIVE_WINDOW
+        from a pager) and waits until it is on the screen again, in the normal state."""
+        self._ask_active(window)
+        if not wait_until(lambda: (self.property(window, "WM_STATE") or [None])[0]
+                          == NORMAL_STATE and self.viewable(window), timeout=timeout):
+            raise RuntimeError(f"window {window} was not restored")
+
+    def _ask_active(self, window):
         message = protocol.event.ClientMessage(
             window=self._window(window), client_type=self.atom("_NET_ACTIVE_WINDOW"),
             data=(32, [2, X.CurrentTime, 0, 0, 0]))
         self.root.send_event(message,
                              event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.dpy.sync()
-        if not wait_until(lambda: self.active_window() == window, timeout=timeout):
-            raise RuntimeError(f"window {window} did not become the active window")
 
     def set_clipboard(self, text):
         # xclip stays in the background holding the selection until someone else takes it.

@@ -52,8 +52,13 @@ class BoxStormTest(harness.DisplayTestCase):
                     break
                 if rng.random() < 0.5:
                     name = rng.choice(CONTROLS)
-                    self.session.move_pointer(*program.client_point(
-                        *inner_point(rng, GEOMETRY[name])))
+                    x, y = program.client_point(*inner_point(rng, GEOMETRY[name]))
+                    # While openbox minimises the window (which a click on a box's title bar
+                    # can do), it draws it sliding off the screen for a moment.
+                    if not (0 <= x < self.session.width and 0 <= y < self.session.height):
+                        done["click left out: the window slides off the screen"] += 1
+                        continue
+                    self.session.move_pointer(x, y)
                     # A box may lie over the control; a click there could reach the box's
                     # title bar and minimise or roll it up, which is the window manager's
                     # doing, not the program's. A box that appears between this look and the

@@ -123,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(Windows, Framed,
         FramedCase { "framed", { kClient, kOuter, true, false }, true, true },
         // A manager that draws no frame says so by announcing extents of nothing.
         FramedCase { "frameless_but_announced", { kClient, kClient, true, true }, true, true },
+        // Minimising and restoring, openbox draws the frame shrinking towards the bottom of the
+        // screen and growing back, around the client it leaves as it is: such a frame, which
+        // does not hold its client, is no frame to size the window by.
+        FramedCase { "frame_drawn_smaller_while_restored",
+            { QRect(633, 1186, 680, 560), QRect(632, 1166, 130, 20), true, true }, true, false },
+        FramedCase { "frame_cutting_into_the_client",
+            { kClient, kOuter.adjusted(0, 0, 0, -10), true, true }, true, false },
         FramedCase { "no_manager", { kClient, kClient, true, false }, false, true },
         FramedCase { "no_manager_unmapped", { kClient, kClient, false, false }, false, false }),
     [](const auto& test) { return std::string(test.param.name); });
