@@ -10,7 +10,7 @@ import { createServer } from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { element, facts, nextBox, readBox, serve, session, site, start, waitIdle } from "./support.mjs";
+import { element, facts, listening, nextBox, readBox, serve, session, site, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -115,14 +115,7 @@ async function serveBytes(root) {
             response.writeHead(404).end();
         }
     });
-    await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
-    return {
-        url: file => `http://127.0.0.1:${server.address().port}/${file}`,
-        close: () => new Promise(resolve => {
-            server.close(resolve);
-            server.closeAllConnections();
-        }),
-    };
+    return listening(server);
 }
 
 // A page whose name holds an escape that is no UTF-8 (a file named in Latin-1) or no escape at

@@ -13,7 +13,7 @@ import { createServer } from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium, element, facts, nextBox, readBox, session, site, waitIdle } from "./support.mjs";
+import { chromium, element, facts, listening, nextBox, readBox, session, site, waitIdle } from "./support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const state = session(hooks);
@@ -56,14 +56,7 @@ async function staticServer(root, asked = [], redirects = {}) {
             response.writeHead(404).end();
         }
     });
-    await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
-    return {
-        url: file => `http://127.0.0.1:${server.address().port}/${file}`,
-        close: () => new Promise(resolve => {
-            server.close(resolve);
-            server.closeAllConnections();
-        }),
-    };
+    return listening(server);
 }
 
 async function inCopy(body) {

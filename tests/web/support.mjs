@@ -141,6 +141,12 @@ export async function serve(root = site, { compress = false, headers: extra = {}
             response.writeHead(404).end();
         }
     });
+    return listening(server);
+}
+
+// A test server started on a free port of the loopback: the address of each of its files, and
+// its end.
+export async function listening(server) {
     await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
     return {
         url: file => `http://127.0.0.1:${server.address().port}/${file}`,
