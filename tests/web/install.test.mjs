@@ -212,18 +212,30 @@ test("where the server redirects index.html to the folder's address, the page fo
     });
 });
 
+// The folder, its files dated as an old release's, on a server as nginx serves it by default,
+// visited once and kept for offline use: the server, which notes in `asked` what it was asked.
+async function visitedOnce(folder, asked) {
+    const server = await staticServer(folder, asked);
+    try {
+        await dateAll(folder, new Date("2026-11-02T10:00:00Z"));
+        await state.page.goto(server.url(""));
+        await waitIdle(state.page);
+        await keptForOffline(state.page);
+    } catch (error) {
+        await server.close();
+        throw error;
+    }
+    return server;
+}
+
 // The release's zip dates every file by its commit; nginx and Apache send that date and no
 // Cache-Control, and a browser keeps such files for a tenth of their age without asking (days,
 // for a build some weeks old). The page must not be one of them.
 test("a returning visitor gets the new build at once, though its files carry old dates", async () => {
     await inCopy(async folder => {
         const asked = [];
-        const server = await staticServer(folder, asked);
+        const server = await visitedOnce(folder, asked);
         try {
-            await dateAll(folder, new Date("2026-11-02T10:00:00Z"));
-            await state.page.goto(server.url(""));
-            await waitIdle(state.page);
-            await keptForOffline(state.page);
             const before = await state.page.evaluate(() => document.documentElement.dataset.version);
 
             // The new build differs in its .js; its page is written again, as the build does,
@@ -259,12 +271,8 @@ test("a returning visitor gets the new build at once, though its files carry old
 test("a returning visitor of an unchanged site downloads no file again", async () => {
     await inCopy(async folder => {
         const asked = [];
-        const server = await staticServer(folder, asked);
+        const server = await visitedOnce(folder, asked);
         try {
-            await dateAll(folder, new Date("2026-11-02T10:00:00Z"));
-            await state.page.goto(server.url(""));
-            await waitIdle(state.page);
-            await keptForOffline(state.page);
             asked.length = 0;
             const page = await state.context.newPage();
             await page.goto(server.url(""));
