@@ -7,15 +7,12 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { appendFile, cp, mkdtemp, readdir, readFile, rm, stat, utimes } from "node:fs/promises";
+import { cp, mkdtemp, readdir, readFile, rm, stat, utimes } from "node:fs/promises";
 import { createServer } from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium, element, facts, listening, nextBox, readBox, session, site, waitIdle } from "./support.mjs";
+import { chromium, element, facts, listening, nextBox, rebuildFolder, readBox, session, site, waitIdle } from "./support.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const state = session(hooks);
 
 const types = {
@@ -240,12 +237,7 @@ test("a returning visitor gets the new build at once, though its files carry old
 
             // The new build differs in its .js; its page is written again, as the build does,
             // and the new files are dated by their (later, but still old) commit.
-            await appendFile(path.join(folder, "Demoprogramm.js"), '\nwindow.updatedBuild = "neu";\n');
-            const web = path.join(here, "../../components/web");
-            execFileSync("python3", [path.join(web, "make_page.py"), "folder",
-                path.join(web, "page/page.html"), path.join(web, "page/page.css"),
-                path.join(web, "page/start.js"), path.join(web, "page/service-worker.js"), folder,
-                "Demoprogramm"]);
+            await rebuildFolder(folder);
             await dateAll(folder, new Date("2026-12-20T10:00:00Z"));
 
             asked.length = 0;

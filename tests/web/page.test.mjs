@@ -3,12 +3,11 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { appendFile, cp, mkdtemp, readFile, rm } from "node:fs/promises";
+import { cp, mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { element, facts, nextBox, readBox, serve, session, site, start, waitIdle } from "./support.mjs";
+import { element, facts, nextBox, readBox, rebuildFolder, serve, session, site, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -121,12 +120,7 @@ test("after the site is updated, a browser that keeps files runs the new program
         await start({ ...state, server });
         assert.equal(await state.page.evaluate(() => window.updatedBuild ?? null), null);
         // The new build differs in its .js; its page is written again, as the build does.
-        await appendFile(path.join(root, "Demoprogramm.js"), '\nwindow.updatedBuild = "neu";\n');
-        const web = path.join(here, "../../components/web");
-        execFileSync("python3", [path.join(web, "make_page.py"), "folder",
-            path.join(web, "page/page.html"), path.join(web, "page/page.css"),
-            path.join(web, "page/start.js"), path.join(web, "page/service-worker.js"), root,
-            "Demoprogramm"]);
+        await rebuildFolder(root);
         await start({ ...state, server });
         assert.equal(await state.page.evaluate(() => window.updatedBuild ?? null), "neu");
         await element(state.page, "BtnSummeAusDrei3").click();

@@ -7,7 +7,8 @@ import { createServer } from "node:http";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { readFile } from "node:fs/promises";
+import { appendFile, readFile } from "node:fs/promises";
+import { execFileSync } from "node:child_process";
 import { gzipSync } from "node:zlib";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -244,4 +245,15 @@ export function buttonRow(frame) {
 
 export function shot(name) {
     return path.join(outputDir, name);
+}
+
+// Makes the folder `folder` a new build, as the build does: its .js differs (it sets
+// window.updatedBuild to "neu"), and its page is written again with the new version.
+export async function rebuildFolder(folder) {
+    await appendFile(path.join(folder, "Demoprogramm.js"), '\nwindow.updatedBuild = "neu";\n');
+    const web = path.join(here, "../../components/web");
+    execFileSync("python3", [path.join(web, "make_page.py"), "folder",
+        path.join(web, "page/page.html"), path.join(web, "page/page.css"),
+        path.join(web, "page/start.js"), path.join(web, "page/service-worker.js"), folder,
+        "Demoprogramm"]);
 }
