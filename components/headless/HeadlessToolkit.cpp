@@ -23,7 +23,8 @@ void Window::Add(
     Kind kind, const TControl& control, TButton* button, const ControlPlacement& placement)
 {
     controls_.push_back({ kind, &control, button, &placement.parent, placement.font,
-        placement.ownFont, placement.sizeToText, placement.tabPosition, placement.heading });
+        placement.ownFont, placement.sizeToText, placement.tabPosition, placement.heading,
+        placement.caption, placement.background, placement.fillsBackground });
 }
 
 void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)

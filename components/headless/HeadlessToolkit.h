@@ -26,6 +26,9 @@ struct Control {
     bool sizeToText;
     int tabPosition;
     bool heading;
+    CaptionParts caption;
+    TColor background;
+    bool fillsBackground;
 };
 
 class Toolkit;

@@ -12,11 +12,15 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
+using comp::TColor;
 using comp::headless::Kind;
 
 Kind KindOf(facts::Class type)
@@ -140,6 +144,144 @@ TEST(Heading, IsAPanelThatShowsOnlyItsCaption)
     EXPECT_FALSE(comp::IsHeading(*panels.Holding));
     EXPECT_FALSE(comp::IsHeading(*panels.Blank));
     EXPECT_FALSE(comp::IsHeading(*panels.Btn));
+}
+
+// A form whose containers have colours of their own, and whose captions carry '&' marks.
+class TMarksForm : public comp::TForm {
+public:
+    TMarksForm() { comp::LoadForm(*this, kDescription, "MARKSFORM", Bindings); }
+
+    comp::TLabel* OnForm = nullptr;
+    comp::TPanel* White = nullptr;
+    comp::TLabel* InPanel = nullptr;
+    comp::TButton* Btn = nullptr;
+    comp::TGroupBox* Navy = nullptr;
+    comp::TLabel* InGroup = nullptr;
+    comp::TBitBtn* Close = nullptr;
+
+    static const comp::FormBindings<TMarksForm> Bindings;
+    static constexpr const char* kDescription = R"(TMarksForm MarksForm {
+    Color = clWindow
+    TLabel OnForm {
+        Caption = "A && B &C"
+    }
+    TPanel White {
+        Color = clWhite
+        Caption = "&Kopf"
+        TLabel InPanel {
+            Caption = "&Zahl"
+        }
+        TButton Btn {
+            Caption = "A && B &C"
+        }
+    }
+    TGroupBox Navy {
+        Color = clNavy
+        Caption = "&Gruppe && mehr"
+        TLabel InGroup {
+            Caption = "x&"
+        }
+        TBitBtn Close {
+            Kind = bkClose
+        }
+    }
+}
+)";
+};
+
+const comp::FormBindings<TMarksForm> TMarksForm::Bindings {
+    .ClassName = "TMarksForm",
+    .Members = {
+        comp::Member<&TMarksForm::OnForm>("OnForm"),
+        comp::Member<&TMarksForm::White>("White"),
+        comp::Member<&TMarksForm::InPanel>("InPanel"),
+        comp::Member<&TMarksForm::Btn>("Btn"),
+        comp::Member<&TMarksForm::Navy>("Navy"),
+        comp::Member<&TMarksForm::InGroup>("InGroup"),
+        comp::Member<&TMarksForm::Close>("Close"),
+    },
+    .Handlers = {},
+};
+
+class IgnoredEvents final : public comp::FormEvents {
+public:
+    bool Click(comp::TButton& /*button*/) override { return false; }
+    bool MayClick() const override { return false; }
+    bool MayClose() const override { return true; }
+    void Closed() override { }
+};
+
+// Each native control of the marks form, by its component's name.
+class MarksControls : public testing::Test {
+protected:
+    MarksControls()
+        : window(comp::BuildWindow(toolkit, form, events))
+    {
+    }
+
+    const comp::headless::Control& Of(const std::string& name) const
+    {
+        const auto& controls = toolkit.WindowOf(form)->Controls();
+        const auto found = std::ranges::find_if(controls,
+            [&](const comp::headless::Control& c) { return c.component->Name.ToUtf8() == name; });
+        if (found == controls.end())
+            throw std::out_of_range(name);
+        return *found;
+    }
+
+    comp::headless::Toolkit toolkit;
+    TMarksForm form;
+    IgnoredEvents events;
+    std::unique_ptr<comp::NativeWindow> window;
+};
+
+TEST_F(MarksControls, ButtonsAndGroupBoxesShowTheirMarksLabelsAndPanelsTheirCaptionAsWritten)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::optional<char16_t> mnemonic;
+        std::optional<std::size_t> at;
+    };
+    const Case cases[] = {
+        { "OnForm", u"A && B &C", std::nullopt, std::nullopt },
+        { "White", u"&Kopf", std::nullopt, std::nullopt },
+        { "InPanel", u"&Zahl", std::nullopt, std::nullopt },
+        { "InGroup", u"x&", std::nullopt, std::nullopt },
+        { "Btn", u"A & B C", u'C', 6 },
+        { "Navy", u"Gruppe & mehr", u'G', 0 },
+        { "Close", u"Schließen", u'S', 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const comp::CaptionParts& shown = Of(c.name).caption;
+        EXPECT_EQ(shown.text, c.text);
+        EXPECT_EQ(shown.mnemonic, c.mnemonic);
+        EXPECT_EQ(shown.mnemonicAt, c.at);
+    }
+}
+
+TEST_F(MarksControls, PanelsAndGroupBoxesFillThemselvesTheRestShowTheirParentsColour)
+{
+    struct Case {
+        const char* name;
+        TColor background;
+        bool fills;
+    };
+    const Case cases[] = {
+        { "OnForm", TColor::clWindow, false },
+        { "White", TColor::clWhite, true },
+        { "InPanel", TColor::clWhite, false },
+        { "Btn", TColor::clWhite, false },
+        { "Navy", TColor::clNavy, true },
+        { "InGroup", TColor::clNavy, false },
+        { "Close", TColor::clNavy, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Of(c.name).background, c.background);
+        EXPECT_EQ(Of(c.name).fillsBackground, c.fills);
+    }
 }
 
 TEST_F(NativeControls, TheWindowIsShownOnlyWhenTheApplicationRuns)
