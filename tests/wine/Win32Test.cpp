@@ -4,7 +4,9 @@
 #include "TForm1.h"
 #include "WindowFacts.h"
 #include "core/Application.h"
+#include "core/BoxDescription.h"
 #include "core/Dialogs.h"
+#include "core/MessagePresenter.h"
 #include "core/Resources.h"
 #include "core/TabOrder.h"
 #include "core/Title.h"
@@ -312,6 +314,78 @@ INSTANTIATE_TEST_SUITE_P(Boxes, Win32Boxes,
             [] { Application->Dispatch([] { throw std::runtime_error("kaputt"); }); }, IDOK,
             L"Win32tests", L"kaputt", IDI_ERROR, 1 }),
     [](const testing::TestParamInfo<BoxCase>& param) { return std::string(param.param.name); });
+
+// Ctrl+C as the box's own modal loop hands it to its message filters, the Ctrl key held down;
+// what it put on the clipboard.
+std::wstring CopyWithCtrlC(HWND box)
+{
+    BYTE keys[256] {};
+    GetKeyboardState(keys);
+    BYTE held[256];
+    std::copy(std::begin(keys), std::end(keys), std::begin(held));
+    held[VK_CONTROL] = 0x80;
+    SetKeyboardState(held);
+    MSG message { GetFocus() ? GetFocus() : box, WM_KEYDOWN, 'C', 0, 0, {} };
+    CallMsgFilterW(&message, MSGF_DIALOGBOX);
+    SetKeyboardState(keys);
+    std::wstring copied;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+                copied = text;
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+    }
+    return copied;
+}
+
+// The buttons Wine draws have Windows' captions ("&Yes", "&No"); what is copied is the box the
+// program described, with its German buttons.
+TEST_F(Win32Window, CtrlCInABoxCopiesItsDescription)
+{
+    BoxAnswerer answerer(form_, IDNO);
+    std::wstring copied;
+    answerer.AnswerWith = [&](HWND box) {
+        copied = CopyWithCtrlC(box);
+        PostMessageW(box, WM_COMMAND, IDNO, 0);
+    };
+    comp::MessageDlg("Weiter?\rJa oder nein.", comp::TMsgDlgType::mtConfirmation,
+        { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo }, 0);
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    const std::wstring rule = L"---------------------------\r\n";
+    EXPECT_EQ(copied,
+        rule + L"Bestätigen\r\n" + rule + L"Weiter?\r\nJa oder nein.\r\n" + rule
+            + L"Ja   Nein   \r\n" + rule);
+}
+
+// MessageBoxW shows its own sets of buttons; the described default is the one Enter presses.
+TEST_F(Win32Window, TheDescribedDefaultButtonIsTheBoxsDefault)
+{
+    comp::BoxDescription box = comp::DescribeDialog("Bestätigen", "Weiter?",
+        comp::TMsgDlgType::mtConfirmation, { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo });
+    // The application's own presenter, shown a box the application never describes.
+    std::unique_ptr<comp::MessagePresenter> presenter = Application->SetPresenter(nullptr);
+    ASSERT_NE(presenter, nullptr);
+    for (const std::size_t index : { std::size_t { 0 }, std::size_t { 1 } }) {
+        SCOPED_TRACE(index);
+        box.defaultButton = index;
+        BoxAnswerer answerer(form_, IDNO);
+        int defaultId = 0;
+        answerer.AnswerWith = [&](HWND shown) {
+            for (const int id : { IDYES, IDNO }) {
+                const LONG style = GetWindowLongW(GetDlgItem(shown, id), GWL_STYLE);
+                if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                    defaultId = id;
+            }
+            PostMessageW(shown, WM_COMMAND, IDNO, 0);
+        };
+        presenter->Show(box);
+        EXPECT_EQ(defaultId, index == 0 ? IDYES : IDNO);
+    }
+    Application->SetPresenter(std::move(presenter));
+}
 
 TEST_F(Win32Window, EveryCloseEndsTheApplication)
 {
