@@ -78,7 +78,11 @@ namespace {
 
 class SilentPresenter final : public MessagePresenter {
 public:
-    TModalResult Show(const BoxDescription& box) override { return box.buttons.front().result; }
+    // As Enter would answer it.
+    TModalResult Show(const BoxDescription& box) override
+    {
+        return box.buttons.at(box.defaultButton).result;
+    }
 };
 
 } // namespace
