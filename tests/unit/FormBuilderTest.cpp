@@ -146,62 +146,34 @@ TEST(Heading, IsAPanelThatShowsOnlyItsCaption)
     EXPECT_FALSE(comp::IsHeading(*panels.Btn));
 }
 
-// A form whose containers have colours of their own, and whose captions carry '&' marks.
-class TMarksForm : public comp::TForm {
-public:
-    TMarksForm() { comp::LoadForm(*this, kDescription, "MARKSFORM", Bindings); }
-
-    comp::TLabel* OnForm = nullptr;
-    comp::TPanel* White = nullptr;
-    comp::TLabel* InPanel = nullptr;
-    comp::TButton* Btn = nullptr;
-    comp::TGroupBox* Navy = nullptr;
-    comp::TLabel* InGroup = nullptr;
-    comp::TBitBtn* Close = nullptr;
-
-    static const comp::FormBindings<TMarksForm> Bindings;
-    static constexpr const char* kDescription = R"(TMarksForm MarksForm {
-    Color = clWindow
-    TLabel OnForm {
-        Caption = "A && B &C"
-    }
-    TPanel White {
-        Color = clWhite
-        Caption = "&Kopf"
-        TLabel InPanel {
-            Caption = "&Zahl"
-        }
-        TButton Btn {
-            Caption = "A && B &C"
-        }
-    }
-    TGroupBox Navy {
-        Color = clNavy
-        Caption = "&Gruppe && mehr"
-        TLabel InGroup {
-            Caption = "x&"
-        }
-        TBitBtn Close {
-            Kind = bkClose
-        }
-    }
+// A control of the marks form, in `parent`.
+template <class Control>
+Control& Put(comp::TForm& form, comp::TWinControl& parent, const char* name, const char* caption,
+    TColor color = TColor::clBtnFace)
+{
+    Control& control = form.Insert(std::make_unique<Control>());
+    control.Name = comp::Text::FromUtf8(name);
+    control.Caption = comp::Text::FromUtf8(caption);
+    control.Color = color;
+    control.SetParent(&parent);
+    return control;
 }
-)";
-};
 
-const comp::FormBindings<TMarksForm> TMarksForm::Bindings {
-    .ClassName = "TMarksForm",
-    .Members = {
-        comp::Member<&TMarksForm::OnForm>("OnForm"),
-        comp::Member<&TMarksForm::White>("White"),
-        comp::Member<&TMarksForm::InPanel>("InPanel"),
-        comp::Member<&TMarksForm::Btn>("Btn"),
-        comp::Member<&TMarksForm::Navy>("Navy"),
-        comp::Member<&TMarksForm::InGroup>("InGroup"),
-        comp::Member<&TMarksForm::Close>("Close"),
-    },
-    .Handlers = {},
-};
+// A form whose containers have colours of their own, and whose captions carry '&' marks.
+comp::TForm& BuildMarksForm(comp::TForm& form)
+{
+    form.Color = TColor::clWindow;
+    Put<comp::TLabel>(form, form, "OnForm", "A && B &C");
+    auto& white = Put<comp::TPanel>(form, form, "White", "&Kopf", TColor::clWhite);
+    Put<comp::TLabel>(form, white, "InPanel", "&Zahl");
+    Put<comp::TButton>(form, white, "Btn", "A && B &C");
+    auto& navy = Put<comp::TGroupBox>(form, form, "Navy", "&Gruppe && mehr", TColor::clNavy);
+    Put<comp::TLabel>(form, navy, "InGroup", "x&");
+    auto& close = Put<comp::TBitBtn>(form, navy, "Close", "");
+    close.Kind = comp::TBitBtnKind::bkClose;
+    close.Loaded();
+    return form;
+}
 
 class IgnoredEvents final : public comp::FormEvents {
 public:
@@ -215,7 +187,7 @@ public:
 class MarksControls : public testing::Test {
 protected:
     MarksControls()
-        : window(comp::BuildWindow(toolkit, form, events))
+        : window(comp::BuildWindow(toolkit, BuildMarksForm(form), events))
     {
     }
 
@@ -230,7 +202,7 @@ protected:
     }
 
     comp::headless::Toolkit toolkit;
-    TMarksForm form;
+    comp::TForm form;
     IgnoredEvents events;
     std::unique_ptr<comp::NativeWindow> window;
 };
