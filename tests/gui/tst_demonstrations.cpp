@@ -5,13 +5,17 @@
 #include "TForm1.h"
 #include "WindowFacts.h"
 #include "WindowTest.h"
+#include "core/BoxDescription.h"
 #include "core/Dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -232,6 +236,47 @@ private slots:
         QVERIFY2(copied.contains(QStringLiteral("\n17\n")), qPrintable(copied));
         QVERIFY(copied.contains(Title()));
         QVERIFY(copied.contains(QStringLiteral("\nOK\n")));
+    }
+
+    // A short text stands on one line; a long one wraps within half the screen's width and shows
+    // whole.
+    void longTextsWrapAtHalfTheScreensWidth_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short") << 3 << false;
+        QTest::newRow("long") << 200 << true;
+    }
+    void longTextsWrapAtHalfTheScreensWidth()
+    {
+        QFETCH(int, words);
+        QFETCH(bool, wraps);
+        std::string text;
+        for (int i = 0; i < words; ++i)
+            text += i ? " Wort" : "Wort";
+        QSize shown;
+        int needed = 0;
+        int lineSpacing = 0;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(guitest::OpenBox() && guitest::OpenBox()->isVisible());
+            QDialog* box = guitest::OpenBox();
+            if (const QLabel* label = guitest::BoxText(*box)) {
+                shown = label->size();
+                needed = label->heightForWidth(label->width());
+                lineSpacing = label->fontMetrics().lineSpacing();
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        comp::ShowMessage(comp::Text::FromUtf8(text));
+        const int widest
+            = comp::BoxTextMaxWidth(QGuiApplication::primaryScreen()->geometry().width());
+        QVERIFY2(shown.width() <= widest, qPrintable(QString::number(shown.width())));
+        QCOMPARE(shown.height() > 2 * lineSpacing, wraps);
+        if (wraps) {
+            QCOMPARE(shown.width(), widest);
+            QVERIFY2(shown.height() >= needed,
+                qPrintable(QStringLiteral("%1 of %2").arg(shown.height()).arg(needed)));
+        }
     }
 
     // The buttons stand left to right in the description's order, the row at the bottom right:

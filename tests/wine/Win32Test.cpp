@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -360,17 +361,28 @@ TEST_F(Win32Window, CtrlCInABoxCopiesItsDescription)
             + L"Ja   Nein   \r\n" + rule);
 }
 
-// MessageBoxW shows its own sets of buttons; the described default is the one Enter presses.
-TEST_F(Win32Window, TheDescribedDefaultButtonIsTheBoxsDefault)
+// MessageBoxW shows its own sets of buttons; the described default is the one Enter presses,
+// and the row stands where the description puts it: at the bottom right, as far from the right
+// edge as from the bottom, or centred.
+TEST_F(Win32Window, TheDescribedDefaultButtonAndButtonRowAreTheBoxs)
 {
-    comp::BoxDescription box = comp::DescribeDialog("Bestätigen", "Weiter?",
-        comp::TMsgDlgType::mtConfirmation, { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo });
-    // The application's own presenter, shown a box the application never describes.
+    struct Case {
+        std::size_t defaultButton;
+        comp::BoxButtonRow row;
+        int defaultId;
+    };
+    const Case cases[] = { { 0, comp::BoxButtonRow::BottomRight, IDYES },
+        { 1, comp::BoxButtonRow::BottomRight, IDNO },
+        { 0, comp::BoxButtonRow::BottomCentre, IDYES } };
+    // The application's own presenter, shown boxes the application never describes.
     std::unique_ptr<comp::MessagePresenter> presenter = Application->SetPresenter(nullptr);
     ASSERT_NE(presenter, nullptr);
-    for (const std::size_t index : { std::size_t { 0 }, std::size_t { 1 } }) {
-        SCOPED_TRACE(index);
-        box.defaultButton = index;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultButton);
+        comp::BoxDescription box = comp::DescribeDialog("Bestätigen", "Weiter?",
+            comp::TMsgDlgType::mtConfirmation, { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo });
+        box.defaultButton = c.defaultButton;
+        box.buttonRow = c.row;
         BoxAnswerer answerer(form_, IDNO);
         int defaultId = 0;
         answerer.AnswerWith = [&](HWND shown) {
@@ -382,7 +394,20 @@ TEST_F(Win32Window, TheDescribedDefaultButtonIsTheBoxsDefault)
             PostMessageW(shown, WM_COMMAND, IDNO, 0);
         };
         presenter->Show(box);
-        EXPECT_EQ(defaultId, index == 0 ? IDYES : IDNO);
+        EXPECT_EQ(defaultId, c.defaultId);
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        const BoxSeen& seen = answerer.Seen().front();
+        ASSERT_EQ(seen.buttonPlaces.size(), 2u);
+        const RECT& first = seen.buttonPlaces.front();
+        const RECT& last = seen.buttonPlaces.back();
+        const LONG fromLeft = std::min(first.left, last.left) - seen.client.left;
+        const LONG fromRight = seen.client.right - std::max(first.right, last.right);
+        const LONG fromBottom = seen.client.bottom - std::max(first.bottom, last.bottom);
+        if (c.row == comp::BoxButtonRow::BottomRight) {
+            EXPECT_EQ(fromRight, fromBottom);
+        } else {
+            EXPECT_LE(std::abs(fromLeft - fromRight), 1) << fromLeft << " and " << fromRight;
+        }
     }
     Application->SetPresenter(std::move(presenter));
 }
