@@ -88,9 +88,9 @@ public:
             setFixedSize(size());
             AskFrameEarly(*this);
         }
+        // The box sizes itself as it is shown (showEvent), not the layout.
         auto* grid = new QGridLayout(this);
-        // The layout gives the box its size, fixed, from its contents.
-        grid->setSizeConstraint(QLayout::SetFixedSize);
+        grid->setSizeConstraint(QLayout::SetNoConstraint);
         // The icon and the room beside it take two rows, the text's and one below it, as the
         // desktop's boxes have them: the buttons keep that distance from a one-line text.
         const std::optional<QStyle::StandardPixmap> picture = PictureOf(description.icon);
@@ -154,6 +154,11 @@ protected:
         // Screen readers read an alert's text as it opens, as they do for the desktop's boxes.
         QAccessibleEvent alert(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
+        // Its size from its contents, fixed, now that it is shown but not yet mapped: a native
+        // window shown takes the size at once, one still hidden only once it is mapped, when the
+        // window manager has framed it at the size it was made with.
+        layout()->activate();
+        setFixedSize(layout()->totalSizeHint());
         QDialog::showEvent(event);
         qt::PlaceBeforeMapping(*this);
         if (windowTitle().isEmpty())
