@@ -60,7 +60,7 @@ QFont Arial(int pixels, bool bold = false, bool italic = false)
 // screen of twice the density.
 QIcon Glyph(comp::TBitBtnKind kind)
 {
-    const comp::PixelImage pixels = comp::DecodeXpm(*comp::glyphs::ForKind(kind));
+    const comp::PixelImage pixels = comp::DecodeXpm(comp::glyphs::ForKind(kind)->picture);
     QImage image(pixels.Width, pixels.Height, QImage::Format_ARGB32);
     for (int y = 0; y < pixels.Height; ++y) {
         for (int x = 0; x < pixels.Width; ++x)

@@ -23,6 +23,12 @@ long long FontEmPixels(Integer height)
     return value < 0 ? -value : std::llround(static_cast<double>(value) / kCellPerEm);
 }
 
+int FontPixelSize(Integer height)
+{
+    return static_cast<int>(
+        std::clamp(FontEmPixels(height), 1LL, static_cast<long long>(kMostFontPixels)));
+}
+
 std::span<const std::string_view> FaceStandIns(std::string_view described)
 {
     if (std::find(kFacesWithStandIns.begin(), kFacesWithStandIns.end(), described)

@@ -13,6 +13,13 @@ namespace comp {
 // one the whole cell (docs/DESIGN.md, "Fonts").
 long long FontEmPixels(Integer height);
 
+// The largest em a toolkit draws, in pixels: far above any text a screen shows, and where a
+// broken description asks for more, Qt draws nothing sensible and a page's layout runs off.
+inline constexpr int kMostFontPixels = 1000;
+// The em in pixels a toolkit draws a described height with: FontEmPixels, at least 1 and at
+// most kMostFontPixels.
+int FontPixelSize(Integer height);
+
 // The installed faces that stand in for a described face, nearest first; none for a face that
 // has no stand-in here (docs/DESIGN.md, "Fonts").
 std::span<const std::string_view> FaceStandIns(std::string_view described);

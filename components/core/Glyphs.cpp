@@ -14,8 +14,8 @@ namespace {
 #include "glyphs/close.xpm"
 #include "glyphs/help.xpm"
 
-const IconImage kHelpGlyph { help_xpm };
-const IconImage kCloseGlyph { close_xpm };
+const glyphs::Glyph kHelpGlyph { "help", { help_xpm } };
+const glyphs::Glyph kCloseGlyph { "close", { close_xpm } };
 
 // The next number of the header line, after blanks; `rest` keeps what follows it.
 int ReadNumber(std::string_view& rest)
@@ -83,7 +83,7 @@ PixelImage DecodeXpm(const IconImage& image)
 
 namespace glyphs {
 
-const IconImage* ForKind(TBitBtnKind kind)
+const Glyph* ForKind(TBitBtnKind kind)
 {
     switch (kind) {
     case TBitBtnKind::bkHelp:

@@ -7,6 +7,7 @@
 #include "core/Resources.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace comp {
@@ -33,8 +34,16 @@ namespace glyphs {
 // The side of every glyph at 96 pixels per inch.
 inline constexpr int kSize = 16;
 
-// The glyph of a bit button's kind; nullptr for a kind that shows none.
-const IconImage* ForKind(TBitBtnKind kind);
+struct Glyph {
+    // The name of the picture's file in components/core/glyphs/, without ".xpm": the page's
+    // build draws its glyphs from those files and names them so.
+    std::string_view name;
+    IconImage picture;
+};
+
+// The glyph of a bit button's kind, the one table of them for every toolkit; nullptr for a
+// kind that shows none.
+const Glyph* ForKind(TBitBtnKind kind);
 
 } // namespace glyphs
 

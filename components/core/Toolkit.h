@@ -4,8 +4,10 @@
 // interface").
 #pragma once
 
+#include "core/Caption.h"
 #include "core/Resources.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -22,6 +24,7 @@ class TLabel;
 class TPanel;
 class TWinControl;
 struct TFont;
+enum class TColor : std::uint8_t;
 
 // The one road from a native window back into the program: while the application shows a box,
 // no control of a window starts a handler and no form closes, whichever input asked
@@ -61,6 +64,15 @@ struct ControlPlacement {
     int tabPosition = -1;
     // It heads the window: assistive technology reads it as a heading, not as plain text.
     bool heading = false;
+    // The caption as the control shows it, lines broken by '\n'. A button's and a group box's
+    // '&' marks the letter that Alt reaches (core/Caption.h); a label and a panel, which no key
+    // reaches, show their caption as written, every '&' with it (docs/DESIGN.md, "Captions").
+    CaptionParts caption;
+    // The colour behind the control's caption: a panel's and a group box's own, since they fill
+    // themselves with it; for a label or a button, what its parent shows.
+    TColor background;
+    // Whether the control fills its area with `background` itself.
+    bool fillsBackground = false;
 };
 
 // A form's native window while the core builds it, and after.

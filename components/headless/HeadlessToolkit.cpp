@@ -23,7 +23,8 @@ void Window::Add(
     Kind kind, const TControl& control, TButton* button, const ControlPlacement& placement)
 {
     controls_.push_back({ kind, &control, button, &placement.parent, placement.font,
-        placement.ownFont, placement.sizeToText, placement.tabPosition, placement.heading });
+        placement.ownFont, placement.sizeToText, placement.tabPosition, placement.heading,
+        placement.caption, placement.background, placement.fillsBackground });
 }
 
 void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)
@@ -77,7 +78,11 @@ namespace {
 
 class SilentPresenter final : public MessagePresenter {
 public:
-    TModalResult Show(const BoxDescription& box) override { return box.buttons.front().result; }
+    // As Enter would answer it.
+    TModalResult Show(const BoxDescription& box) override
+    {
+        return box.buttons.at(box.defaultButton).result;
+    }
 };
 
 } // namespace

@@ -1,6 +1,9 @@
 // A toolkit that draws nothing: it keeps what the core asked of it, so that the core, the
 // routines and the main window run and can be checked without a display. Its inputs are those
 // a user's would be: a click on a button's native control, a request to close the window.
+//
+// Does not honour of a box's description anything it would show, nor its answer for Escape or
+// its closed result: each box is answered at once with its default button, as Enter would.
 #pragma once
 
 #include "core/Components.h"
@@ -26,6 +29,9 @@ struct Control {
     bool sizeToText;
     int tabPosition;
     bool heading;
+    CaptionParts caption;
+    TColor background;
+    bool fillsBackground;
 };
 
 class Toolkit;
@@ -78,7 +84,7 @@ public:
     // There is no input to wait for.
     void RunEventLoop() override { }
     void QuitEventLoop() override { }
-    // Boxes that show nothing and are answered with their first button at once.
+    // Boxes that show nothing and are answered with their default button at once.
     std::unique_ptr<MessagePresenter> CreatePresenter() override;
     std::unique_ptr<NativeWindow> CreateForm(const TForm& form, FormEvents& events) override;
 

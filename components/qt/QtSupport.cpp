@@ -47,9 +47,7 @@ QFont ToQFont(const TFont& font)
 {
     QFont result(InstalledFamily(ToQString(font.Name)));
     result.setStyleHint(QFont::SansSerif);
-    const long long pixels = FontEmPixels(font.Height);
-    // Beyond a few thousand pixels Qt draws nothing sensible; a broken description gets that.
-    result.setPixelSize(static_cast<int>(std::clamp(pixels, 1LL, 4096LL)));
+    result.setPixelSize(FontPixelSize(font.Height));
     result.setBold(font.Style.Contains(TFontStyle::fsBold));
     result.setItalic(font.Style.Contains(TFontStyle::fsItalic));
     result.setUnderline(font.Style.Contains(TFontStyle::fsUnderline));

@@ -1,4 +1,7 @@
 // The toolkit on Qt Widgets, for the program's shell to choose; the header names no Qt type.
+//
+// Does not honour of a box's description: on Wayland, where the box stands (the compositor
+// places it); the window manager draws its caption in a font of its own.
 #pragma once
 
 #include "core/Resources.h"

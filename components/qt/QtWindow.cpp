@@ -267,12 +267,11 @@ public:
 
     void AddPanel(const TPanel& panel, const ControlPlacement& placement) override
     {
-        auto* widget = new Panel(ToQString(panel.Caption), placement.heading, Parent(placement));
+        auto* widget = new Panel(ShownText(placement), placement.heading, Parent(placement));
         widget->setTextFormat(Qt::PlainText);
         widget->setAlignment(Qt::AlignCenter);
         widget->setFrameStyle(QFrame::Panel | QFrame::Raised);
         widget->setLineWidth(1);
-        FillBackground(*widget, panel.Color);
         Settle(*widget, panel, placement);
     }
 
@@ -283,7 +282,7 @@ public:
 
     void AddLabel(const TLabel& label, const ControlPlacement& placement) override
     {
-        auto* widget = new QLabel(ToQString(label.Caption), Parent(placement));
+        auto* widget = new QLabel(ShownText(placement), Parent(placement));
         widget->setTextFormat(Qt::PlainText);
         Settle(*widget, label, placement);
     }
@@ -296,8 +295,8 @@ public:
     void AddBitBtn(TBitBtn& button, const ControlPlacement& placement) override
     {
         QPushButton& widget = MakeButton(button, placement);
-        if (const IconImage* glyph = glyphs::ForKind(button.Kind))
-            widget.setIcon(qt::ToQIcon(*glyph));
+        if (const glyphs::Glyph* glyph = glyphs::ForKind(button.Kind))
+            widget.setIcon(qt::ToQIcon(glyph->picture));
     }
 
     void Finish(std::span<TWinControl* const> tabSequence) override
@@ -348,9 +347,17 @@ private:
         return *widget;
     }
 
+    // A label's or a panel's caption, which Qt is not to read marks in.
+    static QString ShownText(const ControlPlacement& placement)
+    {
+        return QString::fromStdU16String(placement.caption.text);
+    }
+
     void Settle(QWidget& widget, const TControl& control, const ControlPlacement& placement)
     {
         widget.setObjectName(ToQString(control.Name));
+        if (placement.fillsBackground)
+            FillBackground(widget, placement.background);
         widget.setFocusPolicy(placement.tabPosition < 0 ? Qt::NoFocus : Qt::StrongFocus);
         if (placement.ownFont)
             ApplyFont(widget, placement.font);

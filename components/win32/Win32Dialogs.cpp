@@ -1,5 +1,5 @@
-// The application's modal boxes, drawn by MessageBoxW: centred on the screen, the active form
-// disabled while one is open, Ctrl+C copying caption, text and buttons.
+// The application's modal boxes, drawn by MessageBoxW from their description: centred on the
+// screen, the active form disabled while one is open, Ctrl+C copying what the description says.
 #include "core/BoxDescription.h"
 #include "core/MessagePresenter.h"
 #include "win32/Win32Window.h"
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,29 +37,55 @@ UINT IconOf(BoxIcon icon)
 }
 
 struct ButtonChoice {
-    TMsgDlgButtons buttons;
+    // In the order MessageBoxW shows them.
+    std::span<const TMsgDlgBtn> buttons;
     UINT flag;
+
+    bool Holds(TMsgDlgBtn kind) const
+    {
+        return std::find(buttons.begin(), buttons.end(), kind) != buttons.end();
+    }
 };
+
+constexpr TMsgDlgBtn kOk[] { TMsgDlgBtn::mbOK };
+constexpr TMsgDlgBtn kOkCancel[] { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel };
+constexpr TMsgDlgBtn kYesNo[] { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo };
+constexpr TMsgDlgBtn kYesNoCancel[] { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel };
 
 // The sets of buttons MessageBoxW knows, smallest first.
 constexpr std::array<ButtonChoice, 4> kButtonChoices { {
-    { { TMsgDlgBtn::mbOK }, MB_OK },
-    { { TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel }, MB_OKCANCEL },
-    { { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo }, MB_YESNO },
-    { { TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel }, MB_YESNOCANCEL },
+    { kOk, MB_OK },
+    { kOkCancel, MB_OKCANCEL },
+    { kYesNo, MB_YESNO },
+    { kYesNoCancel, MB_YESNOCANCEL },
 } };
 
 // The smallest set that holds every described button; one "OK" where none does
 // (docs/DESIGN.md, "The boxes").
-UINT ButtonsOf(const std::vector<BoxButton>& described)
+const ButtonChoice& ChoiceOf(const std::vector<BoxButton>& described)
 {
     for (const ButtonChoice& choice : kButtonChoices) {
         const bool holdsAll = std::all_of(described.begin(), described.end(),
-            [&](const BoxButton& button) { return choice.buttons.Contains(button.kind); });
+            [&](const BoxButton& button) { return choice.Holds(button.kind); });
         if (holdsAll)
-            return choice.flag;
+            return choice;
     }
-    return MB_OK;
+    return kButtonChoices.front();
+}
+
+// The set's flag with the described default button's.
+UINT ButtonsOf(const BoxDescription& box)
+{
+    const ButtonChoice& choice = ChoiceOf(box.buttons);
+    constexpr std::array<UINT, 3> kDefaults { MB_DEFBUTTON1, MB_DEFBUTTON2, MB_DEFBUTTON3 };
+    UINT flags = choice.flag;
+    if (box.defaultButton < box.buttons.size()) {
+        const auto at = std::find(
+            choice.buttons.begin(), choice.buttons.end(), box.buttons[box.defaultButton].kind);
+        if (at != choice.buttons.end())
+            flags |= kDefaults.at(static_cast<std::size_t>(at - choice.buttons.begin()));
+    }
+    return flags;
 }
 
 TModalResult ResultOf(int answer, const BoxDescription& box)
@@ -81,30 +108,6 @@ std::wstring WindowText(HWND window)
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-// What Ctrl+C in a box puts on the clipboard: its caption, text and buttons between rules.
-std::wstring BoxContents(HWND box)
-{
-    std::wstring text;
-    std::vector<std::u16string> buttons;
-    const auto utf16
-        = [](const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); };
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t className[16] {};
-        GetClassNameW(child, className, static_cast<int>(std::size(className)));
-        if (!IsWindowVisible(child))
-            continue;
-        if (lstrcmpiW(className, L"Button") == 0) {
-            buttons.push_back(utf16(WindowText(child)));
-        } else if (lstrcmpiW(className, L"Static") == 0
-            && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
-            text += WindowText(child);
-        }
-    }
-    const std::u16string copied
-        = BoxClipboardText(utf16(WindowText(box)), utf16(text), buttons, BoxTextStyle::Windows);
-    return std::wstring(copied.begin(), copied.end());
 }
 
 void CopyToClipboard(HWND owner, const std::wstring& text)
@@ -145,18 +148,38 @@ private:
     HHOOK hook_;
 };
 
-// Ctrl+C in a box copies the box, also under Wine (docs/DESIGN.md, "The Win32 part").
+// The box in front, the one whose modal loop runs (the last opened): its description and what
+// Ctrl+C copies from it. A hook procedure is told nothing of the box it serves, so the box is
+// set here while it is open.
+struct BoxInFront {
+    const BoxDescription& description;
+    std::wstring copyText;
+};
+thread_local const BoxInFront* boxInFront = nullptr;
+
+// Sets `box` as the box in front for as long as it exists.
+class InFront {
+public:
+    explicit InFront(const BoxInFront& box)
+        : previous_(std::exchange(boxInFront, &box))
+    {
+    }
+    InFront(const InFront&) = delete;
+    InFront& operator=(const InFront&) = delete;
+    ~InFront() { boxInFront = previous_; }
+
+private:
+    const BoxInFront* previous_;
+};
+
+// Ctrl+C in a box copies the box's description, also under Wine (docs/DESIGN.md, "The Win32
+// part").
 LRESULT CALLBACK CopyOnCtrlC(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     const auto& message = *reinterpret_cast<const MSG*>(lParam);
     if (code == MSGF_DIALOGBOX && message.message == WM_KEYDOWN && message.wParam == 'C'
-        && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-        HWND box = GetAncestor(message.hwnd, GA_ROOT);
-        try {
-            CopyToClipboard(box, BoxContents(box));
-        } catch (const std::exception&) {
-            // Nothing copied: the box itself goes on.
-        }
+        && (GetKeyState(VK_CONTROL) & 0x8000) != 0 && boxInFront) {
+        CopyToClipboard(GetAncestor(message.hwnd, GA_ROOT), boxInFront->copyText);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -208,9 +231,9 @@ void WidenForCaption(HWND box)
         SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The row of buttons at the bottom right, where Wine would centre it (docs/DESIGN.md, "The
-// Win32 part").
-void PlaceButtonsBottomRight(HWND box)
+// The row of buttons where the description puts it: at the bottom right, where Wine would centre
+// it, or centred (docs/DESIGN.md, "The Win32 part").
+void PlaceButtons(HWND box, BoxButtonRow row)
 {
     RECT client;
     GetClientRect(box, &client);
@@ -233,7 +256,9 @@ void PlaceButtonsBottomRight(HWND box)
     if (buttons.right <= buttons.left)
         return;
     const int margin = std::max<int>(client.bottom - buttons.bottom, 0);
-    const int buttonShift = client.right - margin - buttons.right;
+    const int buttonShift = row == BoxButtonRow::BottomCentre
+        ? (client.right - (buttons.right - buttons.left)) / 2 - buttons.left
+        : client.right - margin - buttons.right;
     for (const auto& [button, place] : placed) {
         SetWindowPos(button, nullptr, place.left + buttonShift, place.top, 0, 0,
             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -251,7 +276,8 @@ LRESULT CALLBACK LayOutBox(int code, WPARAM wParam, LPARAM lParam) noexcept
         if (std::wstring_view(className) == L"#32770") {
             try {
                 WidenForCaption(message.hwnd);
-                PlaceButtonsBottomRight(message.hwnd);
+                if (boxInFront)
+                    PlaceButtons(message.hwnd, boxInFront->description.buttonRow);
             } catch (const std::exception&) {
                 // The box keeps the system's size and layout.
             }
@@ -265,10 +291,13 @@ TModalResult ShowBox(const BoxDescription& box)
 {
     HWND active = GetActiveWindow();
     HWND owner = active && IsForm(active) ? active : nullptr;
+    const std::u16string copyText = box.CopyText(BoxTextStyle::Windows);
+    const BoxInFront shown { box, std::wstring(copyText.begin(), copyText.end()) };
+    const InFront inFront(shown);
     const ThreadHook copying(WH_MSGFILTER, CopyOnCtrlC);
     const ThreadHook widening(WH_CALLWNDPROCRET, LayOutBox);
     return ResultOf(MessageBoxW(owner, ToWide(box.text).c_str(), ToWide(box.caption).c_str(),
-                        ButtonsOf(box.buttons) | IconOf(box.icon) | MB_TASKMODAL),
+                        ButtonsOf(box) | IconOf(box.icon) | MB_TASKMODAL),
         box);
 }
 

@@ -11,6 +11,18 @@ std::wstring ToWide(const Text& text)
     return std::wstring(utf16.begin(), utf16.end());
 }
 
+std::wstring ToWide(std::u16string_view lines)
+{
+    std::wstring wide;
+    wide.reserve(lines.size());
+    for (const char16_t c : lines) {
+        if (c == u'\n')
+            wide += L'\r';
+        wide += static_cast<wchar_t>(c);
+    }
+    return wide;
+}
+
 namespace {
 
 BYTE CharsetOf(TFontCharset charset)

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace comp::win32 {
@@ -23,6 +24,8 @@ inline constexpr wchar_t PanelClass[] = L"TPanel";
 // Decodes Windows-1252 to UTF-16. A single carriage return becomes CR LF, the line break that
 // static controls, buttons and message boxes draw.
 std::wstring ToWide(const Text& text);
+// UTF-16 whose lines are broken by '\n', with CR LF in their place.
+std::wstring ToWide(std::u16string_view lines);
 
 struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }

@@ -51,6 +51,8 @@ private:
         const wchar_t* className = L"STATIC";
         DWORD style = 0;
         DWORD exStyle = 0;
+        // The caption goes to Windows with its '&' marks, which it reads itself.
+        bool systemMarks = false;
     };
     NativeControl& Add(const TControl& control, const ControlPlacement& placement, Kind kind);
     // Sizes and places the form, its controls and their fonts for the resolution `dpi`.
@@ -250,9 +252,10 @@ NativeControl& Window::Add(const TControl& control, const ControlPlacement& plac
         .textFont = placement.font,
         .font = FontFor(placement.font),
         .textColor = ToColorRef(placement.font.Color),
-        .backgroundColor = ToColorRef(control.Color),
-        .background = BrushFor(control.Color),
-        .caption = ToWide(control.Caption),
+        .backgroundColor = ToColorRef(placement.background),
+        .background = BrushFor(placement.background),
+        // Windows reads a button's and a group box's marks itself, by the same rules.
+        .caption = kind.systemMarks ? ToWide(control.Caption) : ToWide(placement.caption.text),
         .glyph = {},
         .dpi = dpi_,
         .sizeToText = placement.sizeToText,
@@ -284,7 +287,10 @@ void Window::AddPanel(const TPanel& panel, const ControlPlacement& placement)
 void Window::AddGroupBox(const TGroupBox& groupBox, const ControlPlacement& placement)
 {
     NativeControl& native = Add(groupBox, placement,
-        { .className = L"BUTTON", .style = BS_GROUPBOX, .exStyle = WS_EX_CONTROLPARENT });
+        { .className = L"BUTTON",
+            .style = BS_GROUPBOX,
+            .exStyle = WS_EX_CONTROLPARENT,
+            .systemMarks = true });
     native.baseProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         native.handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProcedure)));
 }
@@ -299,7 +305,8 @@ void Window::AddButton(TButton& button, const ControlPlacement& placement)
     // A caption that breaks into lines the form draws itself.
     Add(button, placement,
         { .className = L"BUTTON",
-            .style = static_cast<DWORD>(button.WordWrap ? BS_OWNERDRAW : BS_PUSHBUTTON) })
+            .style = static_cast<DWORD>(button.WordWrap ? BS_OWNERDRAW : BS_PUSHBUTTON),
+            .systemMarks = true })
         .button
         = &button;
 }
@@ -308,11 +315,12 @@ void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
 {
     NativeControl& native = Add(button, placement,
         { .className = L"BUTTON",
-            .style = static_cast<DWORD>(BS_OWNERDRAW | (button.WordWrap ? BS_MULTILINE : 0)) });
+            .style = static_cast<DWORD>(BS_OWNERDRAW | (button.WordWrap ? BS_MULTILINE : 0)),
+            .systemMarks = true });
     native.button = &button;
     native.bitButton = true;
-    if (const IconImage* glyph = glyphs::ForKind(button.Kind))
-        native.glyph = DecodeXpm(*glyph);
+    if (const glyphs::Glyph* glyph = glyphs::ForKind(button.Kind))
+        native.glyph = DecodeXpm(glyph->picture);
 }
 
 // Tab moves through the controls that have WS_TABSTOP in z-order, a container's contents in its

@@ -160,6 +160,8 @@ inline constexpr Accelerator kAccelerators[] = { %s };
 
 // The information dialog's caption; its text is InformationLines() joined by carriage returns.
 inline constexpr const char* kInformationCaption = %s;
+// The name assistive technology reads for the information dialog's icon.
+inline constexpr const char* kInformationIcon = %s;
 
 // A message box's caption: the application's title.
 inline constexpr const char* kBoxCaption = %s;
@@ -178,7 +180,8 @@ inline const std::vector<Demonstration> kDemonstrations = {""" % (
         ", ".join(literal(name) for name in CLASSES),
         ", ".join(literal(name) for name in facts["tabSequence"]),
         ", ".join(f"{{ '{a['letter']}', {literal(a['button'])} }}" for a in facts["accelerators"]),
-        literal(facts["information"]["caption"]), literal(facts["boxCaption"]),
+        literal(facts["information"]["caption"]), literal(facts["information"]["icon"]),
+        literal(facts["boxCaption"]),
         literal(facts["noDisplay"])))
     for d in facts["demonstrations"]:
         messages = ", ".join(literal(text) for text in d.get("messages", []))

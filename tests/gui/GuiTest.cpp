@@ -5,6 +5,8 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -74,6 +76,29 @@ QRect GroupBoxTitleRect(const QGroupBox& box)
         QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
 }
 
+QDialog* OpenBox()
+{
+    return qobject_cast<QDialog*>(QApplication::activeModalWidget());
+}
+
+QLabel* BoxText(const QWidget& box)
+{
+    return box.findChild<QLabel*>(QStringLiteral("BoxText"));
+}
+
+QList<QPushButton*> BoxButtons(const QWidget& box)
+{
+    return box.findChildren<QPushButton*>();
+}
+
+QString BoxIcon(const QWidget& box)
+{
+    const auto* icon = box.findChild<QLabel*>(QStringLiteral("BoxIcon"));
+    if (!icon || !icon->isVisible() || icon->pixmap().isNull())
+        return {};
+    return icon->accessibleName();
+}
+
 BoxAnswerer::BoxAnswerer(std::vector<Answer> answers)
     : answers_(std::move(answers))
 {
@@ -93,7 +118,7 @@ void BoxAnswerer::Settle(int milliseconds)
 
 void BoxAnswerer::Poll()
 {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QDialog* box = OpenBox();
     if (!box || box == current_ || !box->isVisible())
         return;
     current_ = box;
@@ -102,13 +127,15 @@ void BoxAnswerer::Poll()
 
     int open = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        open += qobject_cast<QMessageBox*>(widget) && widget->isVisible() ? 1 : 0;
+        open += qobject_cast<QDialog*>(widget) && widget->isVisible() ? 1 : 0;
     mostOpen_ = std::max(mostOpen_, open);
     if (WhileOpen)
         WhileOpen();
 
-    SeenBox seen { box->windowTitle(), box->text(), box->icon(), {}, false };
-    for (QAbstractButton* button : box->buttons())
+    const QLabel* text = BoxText(*box);
+    SeenBox seen { box->windowTitle(), text ? text->text() : QString(), BoxIcon(*box), {}, false };
+    const QList<QPushButton*> buttons = BoxButtons(*box);
+    for (const QPushButton* button : buttons)
         seen.buttons << button->text();
     const QRect screen = box->screen()->geometry();
     seen.centredOnScreen = (box->frameGeometry().center() - screen.center()).manhattanLength() <= 2;
@@ -116,7 +143,7 @@ void BoxAnswerer::Poll()
 
     switch (answers_[(seen_.size() - 1) % answers_.size()]) {
     case Answer::ClickOk:
-        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        QTest::mouseClick(buttons.value(0), Qt::LeftButton);
         break;
     case Answer::Enter:
         QTest::keyClick(box, Qt::Key_Return);

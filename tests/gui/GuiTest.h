@@ -7,13 +7,16 @@
 #include "core/Resources.h"
 #include "qt/QtToolkit.h"
 
-#include <QMessageBox>
+#include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 class QGroupBox;
+class QLabel;
+class QPushButton;
 
 #include <functional>
 #include <vector>
@@ -36,13 +39,22 @@ bool Press(QWidget* control);
 // Where the style puts a group box's title, in the box's own coordinates.
 QRect GroupBoxTitleRect(const QGroupBox& box);
 
+// The box in front, the active modal dialog; nullptr while none is open.
+QDialog* OpenBox();
+// A box's text, its buttons in the order they stand, and the name assistive technology reads
+// for its icon (empty where it shows none).
+QLabel* BoxText(const QWidget& box);
+QList<QPushButton*> BoxButtons(const QWidget& box);
+QString BoxIcon(const QWidget& box);
+
 enum class Answer { ClickOk, Enter, Escape, CloseBox };
 
 // What a box showed when it opened.
 struct SeenBox {
     QString title;
     QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    // The icon's accessible name; empty for none.
+    QString icon;
     QStringList buttons;
     bool centredOnScreen = false;
 };

@@ -5,14 +5,20 @@
 #include "TForm1.h"
 #include "WindowFacts.h"
 #include "WindowTest.h"
+#include "core/BoxDescription.h"
 #include "core/Dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -71,7 +77,7 @@ private slots:
             int shown = 0;
             bool eventFilter(QObject* watched, QEvent* event) override
             {
-                if (qobject_cast<QMessageBox*>(watched)) {
+                if (qobject_cast<QDialog*>(watched)) {
                     prepared += event->type() == QEvent::Polish;
                     shown += event->type() == QEvent::Show;
                 }
@@ -91,7 +97,7 @@ private slots:
         Click("BitBtnInformation");
         answerer.Settle();
         QCOMPARE(int(answerer.Seen().size()), 1);
-        QCOMPARE(answerer.Seen().front().icon, QMessageBox::Information);
+        QCOMPARE(answerer.Seen().front().icon, QString::fromUtf8(facts::kInformationIcon));
     }
 
     void buttonShowsItsBoxes_data()
@@ -135,7 +141,7 @@ private slots:
                 const auto& box = answerer.Seen()[std::size_t(i)];
                 QCOMPARE(box.text, texts[i]);
                 QCOMPARE(box.title, Title());
-                QCOMPARE(box.icon, QMessageBox::NoIcon);
+                QCOMPARE(box.icon, QString());
                 QCOMPARE(box.buttons, QStringList { "OK" });
                 QVERIFY(box.centredOnScreen);
             }
@@ -167,7 +173,7 @@ private slots:
         QCOMPARE(int(answerer.Seen().size()), 1);
         const auto& box = answerer.Seen().front();
         QCOMPARE(box.title, QString::fromUtf8(facts::kInformationCaption));
-        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.icon, QString::fromUtf8(facts::kInformationIcon));
         QCOMPARE(box.buttons, QStringList { "OK" });
         QVERIFY(box.centredOnScreen);
         QStringList lines;
@@ -205,7 +211,7 @@ private slots:
             const auto& box = answerer.Seen().front();
             QCOMPARE(box.title, Title());
             QCOMPARE(box.text, QStringLiteral("Die Meldung ließ sich nicht zeigen"));
-            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.icon, QStringLiteral("Fehler"));
             QCOMPARE(box.buttons, QStringList { "OK" });
         }
         comp::Application->SetPresenter(failing->Release());
@@ -232,6 +238,82 @@ private slots:
         QVERIFY(copied.contains(QStringLiteral("\nOK\n")));
     }
 
+    // A short text stands on one line; a long one wraps within half the screen's width and shows
+    // whole.
+    void longTextsWrapAtHalfTheScreensWidth_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short") << 3 << false;
+        QTest::newRow("long") << 200 << true;
+    }
+    void longTextsWrapAtHalfTheScreensWidth()
+    {
+        QFETCH(int, words);
+        QFETCH(bool, wraps);
+        std::string text;
+        for (int i = 0; i < words; ++i)
+            text += i ? " Wort" : "Wort";
+        QSize shown;
+        int needed = 0;
+        int lineSpacing = 0;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(guitest::OpenBox() && guitest::OpenBox()->isVisible());
+            QDialog* box = guitest::OpenBox();
+            if (const QLabel* label = guitest::BoxText(*box)) {
+                shown = label->size();
+                needed = label->heightForWidth(label->width());
+                lineSpacing = label->fontMetrics().lineSpacing();
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        comp::ShowMessage(comp::Text::FromUtf8(text));
+        const int widest
+            = comp::BoxTextMaxWidth(QGuiApplication::primaryScreen()->geometry().width());
+        QVERIFY2(shown.width() <= widest, qPrintable(QString::number(shown.width())));
+        QCOMPARE(shown.height() > 2 * lineSpacing, wraps);
+        if (wraps) {
+            QCOMPARE(shown.width(), widest);
+            QVERIFY2(shown.height() >= needed,
+                qPrintable(QStringLiteral("%1 of %2").arg(shown.height()).arg(needed)));
+        }
+    }
+
+    // The buttons stand left to right in the description's order, the row at the bottom right:
+    // as far from the right edge as from the bottom; the default one has the focus.
+    void buttonsStandInTheirOrderAtTheBottomRight()
+    {
+        QStringList order;
+        int fromRight = -1;
+        int fromBottom = -1;
+        QString focused;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(guitest::OpenBox() && guitest::OpenBox()->isVisible());
+            QDialog* box = guitest::OpenBox();
+            QList<QPushButton*> buttons = guitest::BoxButtons(*box);
+            std::sort(buttons.begin(), buttons.end(), [box](QPushButton* one, QPushButton* other) {
+                return one->mapTo(box, QPoint()).x() < other->mapTo(box, QPoint()).x();
+            });
+            for (QPushButton* button : buttons)
+                order << button->text();
+            const QRect last(buttons.last()->mapTo(box, QPoint()), buttons.last()->size());
+            fromRight = box->width() - 1 - last.right();
+            fromBottom = box->height() - 1 - last.bottom();
+            // The box's own focus, which it has whenever it is the active window.
+            if (auto* focus = qobject_cast<QPushButton*>(box->focusWidget()))
+                focused = focus->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        comp::MessageDlg("Weiter?", comp::TMsgDlgType::mtConfirmation,
+            { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo, comp::TMsgDlgBtn::mbCancel }, 0);
+        QCOMPARE(order, (QStringList { "&Ja", "&Nein", "Abbrechen" }));
+        QVERIFY2(fromRight > 0 && fromRight == fromBottom,
+            qPrintable(QStringLiteral("%1 from the right, %2 from the bottom")
+                           .arg(fromRight)
+                           .arg(fromBottom)));
+        QCOMPARE(focused, QStringLiteral("&Ja"));
+    }
+
     // A question without Cancel is answered by its buttons only; with Cancel, Escape cancels;
     // Enter takes the first button.
     void typedDialogsAnswerEscapeEnterAndTheCloseBox_data()
@@ -247,6 +329,11 @@ private slots:
             << false << int(Qt::Key_Return) << result(comp::TModalResult::mrYes) << false;
         QTest::newRow("Yes/No/Cancel, Escape")
             << true << int(Qt::Key_Escape) << result(comp::TModalResult::mrCancel) << false;
+        // A button's letter alone presses it, as in the desktop's boxes.
+        QTest::newRow("Yes/No, N")
+            << false << int(Qt::Key_N) << result(comp::TModalResult::mrNo) << false;
+        QTest::newRow("Yes/No/Cancel, J")
+            << true << int(Qt::Key_J) << result(comp::TModalResult::mrYes) << false;
     }
 
     void typedDialogsAnswerEscapeEnterAndTheCloseBox()

@@ -154,7 +154,7 @@ private slots:
         for (const auto& [name, kind] : kinds) {
             const QImage shown
                 = Child(window, name)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-            const comp::PixelImage glyph = comp::DecodeXpm(*comp::glyphs::ForKind(kind));
+            const comp::PixelImage glyph = comp::DecodeXpm(comp::glyphs::ForKind(kind)->picture);
             QVERIFY2(ShowsPicture(shown, glyph), name);
         }
         for (const char* name : { "BtnTextAusgeben1", "BtnAufRufenCbV" })

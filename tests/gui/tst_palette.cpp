@@ -6,6 +6,7 @@
 #include "core/Contrast.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
@@ -122,16 +123,16 @@ class PaletteTest : public QObject {
         std::vector<Seen> seen;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QDialog* box = guitest::OpenBox();
             if (!box || !box->isVisible())
                 return;
             poll.stop();
             if (QTest::qWaitForWindowExposed(box)) {
                 const QImage image = Grab(*box);
-                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                if (QLabel* label = guitest::BoxText(*box))
                     seen.push_back(
                         { QStringLiteral("box text"), Read(image, AreaIn(*box, *label, 0)) });
-                if (QAbstractButton* ok = box->buttons().value(0))
+                if (QPushButton* ok = guitest::BoxButtons(*box).value(0))
                     seen.push_back(
                         { QStringLiteral("box button"), Read(image, AreaIn(*box, *ok, 4)) });
             }

@@ -14,11 +14,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -308,36 +308,33 @@ public:
 private:
     void Poll()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QDialog* box = guitest::OpenBox();
         if (!box || box == current_ || !box->isVisible() || !QTest::qWaitForWindowExposed(box))
             return;
         current_ = box;
         ++seen_;
         const QString where = box->windowTitle() + QStringLiteral(" box: ");
-        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QLabel* label = guitest::BoxText(*box);
         if (!label) {
             problems_ << where + QStringLiteral("no text label");
         } else {
-            label->setObjectName(QStringLiteral("text"));
             for (const QString& problem : Misfits(*label, LabelCaption(*label)))
                 problems_ << where + problem;
-            label->setObjectName(QStringLiteral("qt_msgbox_label"));
         }
-        for (QAbstractButton* button : box->buttons()) {
-            auto* pushButton = qobject_cast<QPushButton*>(button);
-            pushButton->setObjectName(QStringLiteral("button"));
-            for (const QString& problem : Misfits(*pushButton, ButtonCaption(*pushButton, false)))
+        const QList<QPushButton*> buttons = guitest::BoxButtons(*box);
+        for (QPushButton* button : buttons) {
+            for (const QString& problem : Misfits(*button, ButtonCaption(*button, false)))
                 problems_ << where + problem;
         }
         if (!box->screen()->availableGeometry().contains(box->frameGeometry()))
             problems_ << where + QStringLiteral("does not fit on the screen");
         if (!qFuzzyCompare(box->devicePixelRatioF(), ExpectedScale()))
             problems_ << where + QStringLiteral("drawn at %1").arg(box->devicePixelRatioF());
-        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        QTest::mouseClick(buttons.value(0), Qt::LeftButton);
     }
 
     QTimer timer_;
-    QPointer<QMessageBox> current_;
+    QPointer<QDialog> current_;
     int seen_ = 0;
     QStringList problems_;
 };

@@ -186,4 +186,16 @@ TEST(RunProgram, AnyOtherErrorIsOneLineAfterTheProgramsNameToo)
         std::pair(1, std::string("Demoprogramm: unbekannter Fehler\n")));
 }
 
+// The headless toolkit's boxes answer as Enter would: with the described default button.
+TEST(HeadlessBoxes, AnswerWithTheDefaultButton)
+{
+    comp::headless::Toolkit toolkit;
+    const std::unique_ptr<comp::MessagePresenter> presenter = toolkit.CreatePresenter();
+    comp::BoxDescription box = comp::DescribeDialog("Bestätigen", "Weiter?",
+        comp::TMsgDlgType::mtConfirmation, { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo });
+    EXPECT_EQ(presenter->Show(box), comp::TModalResult::mrYes);
+    box.defaultButton = 1;
+    EXPECT_EQ(presenter->Show(box), comp::TModalResult::mrNo);
+}
+
 } // namespace

@@ -23,6 +23,16 @@ TEST(Fonts, EmPixelsOfTheEmAndOfTheCell)
         << "the most negative height has an em too";
 }
 
+TEST(Fonts, PixelSizeKeepsTheEmBetweenOnePixelAndTheBound)
+{
+    constexpr comp::Integer most = comp::kMostFontPixels;
+    const std::pair<comp::Integer, int> cases[] = { { -11, 11 }, { 13, 11 }, { 0, 1 },
+        { -most, most }, { -most - 1, most }, { std::numeric_limits<comp::Integer>::min(), most },
+        { std::numeric_limits<comp::Integer>::max(), most } };
+    for (const auto& [height, pixels] : cases)
+        EXPECT_EQ(comp::FontPixelSize(height), pixels) << "height " << height;
+}
+
 TEST(Fonts, EveryFaceTheWindowNamesHasStandInsLedByOneWithArialsMetrics)
 {
     std::vector<std::string_view> faces { facts::kWindow.font.name };

@@ -12,11 +12,15 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
+using comp::TColor;
 using comp::headless::Kind;
 
 Kind KindOf(facts::Class type)
@@ -140,6 +144,116 @@ TEST(Heading, IsAPanelThatShowsOnlyItsCaption)
     EXPECT_FALSE(comp::IsHeading(*panels.Holding));
     EXPECT_FALSE(comp::IsHeading(*panels.Blank));
     EXPECT_FALSE(comp::IsHeading(*panels.Btn));
+}
+
+// A control of the marks form, in `parent`.
+template <class Control>
+Control& Put(comp::TForm& form, comp::TWinControl& parent, const char* name, const char* caption,
+    TColor color = TColor::clBtnFace)
+{
+    Control& control = form.Insert(std::make_unique<Control>());
+    control.Name = comp::Text::FromUtf8(name);
+    control.Caption = comp::Text::FromUtf8(caption);
+    control.Color = color;
+    control.SetParent(&parent);
+    return control;
+}
+
+// A form whose containers have colours of their own, and whose captions carry '&' marks.
+comp::TForm& BuildMarksForm(comp::TForm& form)
+{
+    form.Color = TColor::clWindow;
+    Put<comp::TLabel>(form, form, "OnForm", "A && B &C");
+    auto& white = Put<comp::TPanel>(form, form, "White", "&Kopf", TColor::clWhite);
+    Put<comp::TLabel>(form, white, "InPanel", "&Zahl");
+    Put<comp::TButton>(form, white, "Btn", "A && B &C");
+    auto& navy = Put<comp::TGroupBox>(form, form, "Navy", "&Gruppe && mehr", TColor::clNavy);
+    Put<comp::TLabel>(form, navy, "InGroup", "x&");
+    auto& close = Put<comp::TBitBtn>(form, navy, "Close", "");
+    close.Kind = comp::TBitBtnKind::bkClose;
+    close.Loaded();
+    return form;
+}
+
+class IgnoredEvents final : public comp::FormEvents {
+public:
+    bool Click(comp::TButton& /*button*/) override { return false; }
+    bool MayClick() const override { return false; }
+    bool MayClose() const override { return true; }
+    void Closed() override { }
+};
+
+// Each native control of the marks form, by its component's name.
+class MarksControls : public testing::Test {
+protected:
+    MarksControls()
+        : window(comp::BuildWindow(toolkit, BuildMarksForm(form), events))
+    {
+    }
+
+    const comp::headless::Control& Of(const std::string& name) const
+    {
+        const auto& controls = toolkit.WindowOf(form)->Controls();
+        const auto found = std::ranges::find_if(controls,
+            [&](const comp::headless::Control& c) { return c.component->Name.ToUtf8() == name; });
+        if (found == controls.end())
+            throw std::out_of_range(name);
+        return *found;
+    }
+
+    comp::headless::Toolkit toolkit;
+    comp::TForm form;
+    IgnoredEvents events;
+    std::unique_ptr<comp::NativeWindow> window;
+};
+
+TEST_F(MarksControls, ButtonsAndGroupBoxesShowTheirMarksLabelsAndPanelsTheirCaptionAsWritten)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::optional<char16_t> mnemonic;
+        std::optional<std::size_t> at;
+    };
+    const Case cases[] = {
+        { "OnForm", u"A && B &C", std::nullopt, std::nullopt },
+        { "White", u"&Kopf", std::nullopt, std::nullopt },
+        { "InPanel", u"&Zahl", std::nullopt, std::nullopt },
+        { "InGroup", u"x&", std::nullopt, std::nullopt },
+        { "Btn", u"A & B C", u'C', 6 },
+        { "Navy", u"Gruppe & mehr", u'G', 0 },
+        { "Close", u"Schließen", u'S', 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const comp::CaptionParts& shown = Of(c.name).caption;
+        EXPECT_EQ(shown.text, c.text);
+        EXPECT_EQ(shown.mnemonic, c.mnemonic);
+        EXPECT_EQ(shown.mnemonicAt, c.at);
+    }
+}
+
+TEST_F(MarksControls, PanelsAndGroupBoxesFillThemselvesTheRestShowTheirParentsColour)
+{
+    struct Case {
+        const char* name;
+        TColor background;
+        bool fills;
+    };
+    const Case cases[] = {
+        { "OnForm", TColor::clWindow, false },
+        { "White", TColor::clWhite, true },
+        { "InPanel", TColor::clWhite, false },
+        { "Btn", TColor::clWhite, false },
+        { "Navy", TColor::clNavy, true },
+        { "InGroup", TColor::clNavy, false },
+        { "Close", TColor::clNavy, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Of(c.name).background, c.background);
+        EXPECT_EQ(Of(c.name).fillsBackground, c.fills);
+    }
 }
 
 TEST_F(NativeControls, TheWindowIsShownOnlyWhenTheApplicationRuns)

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -61,9 +64,9 @@ TEST(Glyphs, HelpAndCloseHaveAPictureOfTheGlyphSizeCustomNone)
     EXPECT_EQ(comp::glyphs::ForKind(TBitBtnKind::bkCustom), nullptr);
     std::vector<comp::PixelImage> pictures;
     for (const TBitBtnKind kind : { TBitBtnKind::bkHelp, TBitBtnKind::bkClose }) {
-        const IconImage* glyph = comp::glyphs::ForKind(kind);
+        const comp::glyphs::Glyph* glyph = comp::glyphs::ForKind(kind);
         ASSERT_NE(glyph, nullptr);
-        const comp::PixelImage& picture = pictures.emplace_back(DecodeXpm(*glyph));
+        const comp::PixelImage& picture = pictures.emplace_back(DecodeXpm(glyph->picture));
         EXPECT_EQ(picture.Width, comp::glyphs::kSize);
         EXPECT_EQ(picture.Height, comp::glyphs::kSize);
         // Drawn on the button's face: transparent round the edge, most of it opaque.
@@ -73,6 +76,35 @@ TEST(Glyphs, HelpAndCloseHaveAPictureOfTheGlyphSizeCustomNone)
         EXPECT_GT(opaque, comp::glyphs::kSize * comp::glyphs::kSize / 2);
     }
     EXPECT_NE(pictures[0].Argb, pictures[1].Argb);
+}
+
+// The rows between the quotes of an XPM file, as the compiler reads them.
+std::vector<std::string> XpmRows(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) {
+        const auto open = line.find('"');
+        const auto close = line.rfind('"');
+        if (open != std::string::npos && close > open)
+            rows.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return rows;
+}
+
+// The page draws a kind's glyph from the file the core names; it must be the core's picture.
+TEST(Glyphs, EachKindsNameIsTheFileOfItsPicture)
+{
+    for (const TBitBtnKind kind : { TBitBtnKind::bkHelp, TBitBtnKind::bkClose }) {
+        const comp::glyphs::Glyph* glyph = comp::glyphs::ForKind(kind);
+        ASSERT_NE(glyph, nullptr);
+        const std::filesystem::path file
+            = std::filesystem::path(DEMO_GLYPHS_DIR) / (std::string(glyph->name) + ".xpm");
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        EXPECT_EQ(XpmRows(file),
+            std::vector<std::string>(glyph->picture.Xpm.begin(), glyph->picture.Xpm.end()))
+            << file;
+    }
 }
 
 } // namespace

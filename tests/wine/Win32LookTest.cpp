@@ -179,7 +179,8 @@ protected:
                 flags = { 0, DT_HIDEPREFIX };
                 if (const auto* bitButton = dynamic_cast<const comp::TBitBtn*>(button)) {
                     const auto glyph = FindGlyph(picture,
-                        comp::DecodeXpm(*comp::glyphs::ForKind(bitButton->Kind)), glyphSize);
+                        comp::DecodeXpm(comp::glyphs::ForKind(bitButton->Kind)->picture),
+                        glyphSize);
                     ASSERT_TRUE(glyph) << "the glyph is not the layer's picture";
                     // The search finds the leftmost place that matches, up to a block too far left.
                     room.left = glyph->right + glyphSize / comp::glyphs::kSize;
@@ -292,7 +293,8 @@ TEST_F(Win32Look, BitButtonGlyphsAreTheLayersPicturesLeftOfTheCaption)
     for (const comp::TBitBtn* button : { Form1->BitBtnInformation, Form1->BitBtnSchliessen }) {
         SCOPED_TRACE(button->Name.ToUtf8());
         const Picture picture(HandleOf(*button));
-        const comp::PixelImage glyph = comp::DecodeXpm(*comp::glyphs::ForKind(button->Kind));
+        const comp::PixelImage glyph
+            = comp::DecodeXpm(comp::glyphs::ForKind(button->Kind)->picture);
         const auto place = FindGlyph(picture, glyph, glyphSize);
         ASSERT_TRUE(place);
         EXPECT_NEAR(place->top + place->bottom, picture.Height(), 2) << "centred down";

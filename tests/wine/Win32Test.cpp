@@ -4,7 +4,9 @@
 #include "TForm1.h"
 #include "WindowFacts.h"
 #include "core/Application.h"
+#include "core/BoxDescription.h"
 #include "core/Dialogs.h"
+#include "core/MessagePresenter.h"
 #include "core/Resources.h"
 #include "core/TabOrder.h"
 #include "core/Title.h"
@@ -17,6 +19,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -312,6 +315,102 @@ INSTANTIATE_TEST_SUITE_P(Boxes, Win32Boxes,
             [] { Application->Dispatch([] { throw std::runtime_error("kaputt"); }); }, IDOK,
             L"Win32tests", L"kaputt", IDI_ERROR, 1 }),
     [](const testing::TestParamInfo<BoxCase>& param) { return std::string(param.param.name); });
+
+// Ctrl+C as the box's own modal loop hands it to its message filters, the Ctrl key held down;
+// what it put on the clipboard.
+std::wstring CopyWithCtrlC(HWND box)
+{
+    BYTE keys[256] {};
+    GetKeyboardState(keys);
+    BYTE held[256];
+    std::copy(std::begin(keys), std::end(keys), std::begin(held));
+    held[VK_CONTROL] = 0x80;
+    SetKeyboardState(held);
+    MSG message { GetFocus() ? GetFocus() : box, WM_KEYDOWN, 'C', 0, 0, {} };
+    CallMsgFilterW(&message, MSGF_DIALOGBOX);
+    SetKeyboardState(keys);
+    std::wstring copied;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+                copied = text;
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+    }
+    return copied;
+}
+
+// The buttons Wine draws have Windows' captions ("&Yes", "&No"); what is copied is the box the
+// program described, with its German buttons.
+TEST_F(Win32Window, CtrlCInABoxCopiesItsDescription)
+{
+    BoxAnswerer answerer(form_, IDNO);
+    std::wstring copied;
+    answerer.AnswerWith = [&](HWND box) {
+        copied = CopyWithCtrlC(box);
+        PostMessageW(box, WM_COMMAND, IDNO, 0);
+    };
+    comp::MessageDlg("Weiter?\rJa oder nein.", comp::TMsgDlgType::mtConfirmation,
+        { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo }, 0);
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    const std::wstring rule = L"---------------------------\r\n";
+    EXPECT_EQ(copied,
+        rule + L"Bestätigen\r\n" + rule + L"Weiter?\r\nJa oder nein.\r\n" + rule
+            + L"Ja   Nein   \r\n" + rule);
+}
+
+// MessageBoxW shows its own sets of buttons; the described default is the one Enter presses,
+// and the row stands where the description puts it: at the bottom right, as far from the right
+// edge as from the bottom, or centred.
+TEST_F(Win32Window, TheDescribedDefaultButtonAndButtonRowAreTheBoxs)
+{
+    struct Case {
+        std::size_t defaultButton;
+        comp::BoxButtonRow row;
+        int defaultId;
+    };
+    const Case cases[] = { { 0, comp::BoxButtonRow::BottomRight, IDYES },
+        { 1, comp::BoxButtonRow::BottomRight, IDNO },
+        { 0, comp::BoxButtonRow::BottomCentre, IDYES } };
+    // The application's own presenter, shown boxes the application never describes.
+    std::unique_ptr<comp::MessagePresenter> presenter = Application->SetPresenter(nullptr);
+    ASSERT_NE(presenter, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultButton);
+        comp::BoxDescription box = comp::DescribeDialog("Bestätigen", "Weiter?",
+            comp::TMsgDlgType::mtConfirmation, { comp::TMsgDlgBtn::mbYes, comp::TMsgDlgBtn::mbNo });
+        box.defaultButton = c.defaultButton;
+        box.buttonRow = c.row;
+        BoxAnswerer answerer(form_, IDNO);
+        int defaultId = 0;
+        answerer.AnswerWith = [&](HWND shown) {
+            for (const int id : { IDYES, IDNO }) {
+                const LONG style = GetWindowLongW(GetDlgItem(shown, id), GWL_STYLE);
+                if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                    defaultId = id;
+            }
+            PostMessageW(shown, WM_COMMAND, IDNO, 0);
+        };
+        presenter->Show(box);
+        EXPECT_EQ(defaultId, c.defaultId);
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        const BoxSeen& seen = answerer.Seen().front();
+        ASSERT_EQ(seen.buttonPlaces.size(), 2u);
+        const RECT& first = seen.buttonPlaces.front();
+        const RECT& last = seen.buttonPlaces.back();
+        const LONG fromLeft = std::min(first.left, last.left) - seen.client.left;
+        const LONG fromRight = seen.client.right - std::max(first.right, last.right);
+        const LONG fromBottom = seen.client.bottom - std::max(first.bottom, last.bottom);
+        if (c.row == comp::BoxButtonRow::BottomRight) {
+            EXPECT_EQ(fromRight, fromBottom);
+        } else {
+            EXPECT_LE(std::abs(fromLeft - fromRight), 1) << fromLeft << " and " << fromRight;
+        }
+    }
+    Application->SetPresenter(std::move(presenter));
+}
 
 TEST_F(Win32Window, EveryCloseEndsTheApplication)
 {
