@@ -2,7 +2,6 @@
 
 #include "core/Fonts.h"
 
-#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -36,7 +35,7 @@ std::string CssFont(const TFont& font)
     for (const std::string_view standIn : standIns)
         family += ", " + Quoted(standIn);
     family += ", sans-serif";
-    const long long size = std::clamp(FontEmPixels(font.Height), 1LL, 1000LL);
+    const int size = FontPixelSize(font.Height);
     std::string css;
     if (font.Style.Contains(TFontStyle::fsItalic))
         css += "italic ";

@@ -1,6 +1,6 @@
 #include "web/WebWindow.h"
 
-#include "core/Caption.h"
+#include "core/Glyphs.h"
 #include "web/WebSupport.h"
 
 #include <cstdint>
@@ -55,27 +55,27 @@ void Window::AddButton(TButton& button, const ControlPlacement& placement)
 
 void Window::AddBitBtn(TBitBtn& button, const ControlPlacement& placement)
 {
-    const char* glyph = button.Kind == TBitBtnKind::bkHelp ? "help"
-        : button.Kind == TBitBtnKind::bkClose              ? "close"
-                                                           : "";
-    Add(ControlKind::Button, button, &button, placement, glyph);
+    // The page's build draws each glyph under the core's name for it.
+    const glyphs::Glyph* glyph = glyphs::ForKind(button.Kind);
+    Add(ControlKind::Button, button, &button, placement,
+        glyph ? std::string(glyph->name) : std::string());
 }
 
 void Window::Add(ControlKind kind, const TControl& control, TButton* button,
-    const ControlPlacement& placement, const char* glyph)
+    const ControlPlacement& placement, const std::string& glyph)
 {
     const int index = static_cast<int>(buttons_.size());
     const auto parent = indices_.find(&placement.parent);
-    const bool filled = kind != ControlKind::Label && !button;
     const bool wordWrap = button && button->WordWrap;
     // The page underlines the mnemonic where the core found it.
-    const CaptionParts caption = ParseCaption(control.Caption.ToUtf16(u"\n"));
+    const CaptionParts& caption = placement.caption;
     page::CreateControl(Handle(), parent == indices_.end() ? -1 : parent->second, kind,
         control.Name.ToUtf16(u"\n"), caption.text,
         caption.mnemonicAt ? static_cast<int>(*caption.mnemonicAt) : -1, control.Left, control.Top,
         control.Width, control.Height, placement.ownFont ? CssFont(placement.font) : "",
         placement.ownFont ? CssColor(placement.font.Color) : "",
-        filled ? CssColor(control.Color) : "", wordWrap, placement.sizeToText, glyph);
+        placement.fillsBackground ? CssColor(placement.background) : "", wordWrap,
+        placement.sizeToText, glyph);
     indices_[&control] = index;
     buttons_.push_back(button);
 }

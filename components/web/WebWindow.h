@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace comp::web {
@@ -32,7 +33,7 @@ public:
 private:
     int Handle() const;
     void Add(ControlKind kind, const TControl& control, TButton* button,
-        const ControlPlacement& placement, const char* glyph = "");
+        const ControlPlacement& placement, const std::string& glyph = {});
 
     FormEvents& events_;
     // The page numbers the controls in the order they were added.
