@@ -83,8 +83,8 @@ HWND MakeKeeper(HWND owner)
         return nullptr;
     POINT origin {};
     ClientToScreen(owner, &origin);
-    HWND keeper = CreateWindowExW(WS_EX_TOOLWINDOW, KeeperClass, L"", WS_POPUP, origin.x,
-        origin.y, 1, 1, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND keeper = CreateWindowExW(WS_EX_TOOLWINDOW, KeeperClass, L"", WS_POPUP, origin.x, origin.y,
+        1, 1, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!keeper)
         return nullptr;
     HRGN nothing = CreateRectRgn(0, 0, 0, 0);
@@ -95,10 +95,10 @@ HWND MakeKeeper(HWND owner)
         return nullptr;
     }
     // Shown without activation, so that Wine leaves it to no window manager.
-    SetWindowPos(keeper, HWND_TOP, 0, 0, 0, 0,
-        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    if (!SetPropW(owner, KeeperProperty, keeper) || !SetTimer(keeper, kCheckTimer,
-            kCheckInterval, nullptr)) {
+    SetWindowPos(
+        keeper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (!SetPropW(owner, KeeperProperty, keeper)
+        || !SetTimer(keeper, kCheckTimer, kCheckInterval, nullptr)) {
         DestroyWindow(keeper);
         return nullptr;
     }
