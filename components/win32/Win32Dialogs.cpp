@@ -2,6 +2,7 @@
 // screen, the active form disabled while one is open, Ctrl+C copying what the description says.
 #include "core/BoxDescription.h"
 #include "core/MessagePresenter.h"
+#include "win32/Win32KeyboardKeeper.h"
 #include "win32/Win32Window.h"
 
 #include <algorithm>
@@ -286,6 +287,35 @@ LRESULT CALLBACK LayOutBox(int code, WPARAM wParam, LPARAM lParam) noexcept
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Whether `message` answers a box: a click of one of its buttons, or Enter, Escape or the close
+// button, which the box's loop turns into one. The box hides on it.
+bool AnswersBox(UINT message, WPARAM wParam, HWND window)
+{
+    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED || LOWORD(wParam) < IDOK
+        || LOWORD(wParam) > IDNO)
+        return false;
+    wchar_t className[16] {};
+    GetClassNameW(window, className, static_cast<int>(std::size(className)));
+    return std::wstring_view(className) == L"#32770";
+}
+
+// Hooks before and after each message by which keys typed as a box goes reach its owner.
+LRESULT CALLBACK BeforeAnswer(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    const auto& message = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && AnswersBox(message.message, message.wParam, message.hwnd))
+        HoldKeyboard(message.hwnd);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK AfterAnswer(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && AnswersBox(message.message, message.wParam, message.hwnd))
+        HandKeyboardBack(message.hwnd);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // Shows a box owned by the active form, if one of the program's forms is active.
 TModalResult ShowBox(const BoxDescription& box)
 {
@@ -296,6 +326,8 @@ TModalResult ShowBox(const BoxDescription& box)
     const InFront inFront(shown);
     const ThreadHook copying(WH_MSGFILTER, CopyOnCtrlC);
     const ThreadHook widening(WH_CALLWNDPROCRET, LayOutBox);
+    const ThreadHook holding(WH_CALLWNDPROC, BeforeAnswer);
+    const ThreadHook handingBack(WH_CALLWNDPROCRET, AfterAnswer);
     return ResultOf(MessageBoxW(owner, ToWide(box.text).c_str(), ToWide(box.caption).c_str(),
                         ButtonsOf(box) | IconOf(box.icon) | MB_TASKMODAL),
         box);

@@ -71,8 +71,13 @@ class TypedAheadTest(harness.DisplayTestCase):
                 last = self.last_box_of_the_first_round(boxes)
                 self.session.key("Return", "Tab", delay=delay)
                 self.assertTrue(boxes.gone(last), "Enter did not answer the box")
-                harness.wait_until(
-                    lambda: self.session.focused_window() == program.main_window, timeout=3)
+                self.assertTrue(harness.wait_until(
+                    lambda: self.session.focused_window() == program.main_window, timeout=3),
+                    "the main window did not get the keyboard back")
+                # Nothing of the program's stays on the screen beside the main window, not
+                # even a window no window manager handles.
+                self.assertEqual(self.session.windows_on_screen(program.pid),
+                                 [program.main_window])
                 self.session.key("space")
                 box = boxes.wait(what="Space after the typed-ahead Tab")
                 self.assertEqual(boxes.copied(box)[1], facts.BOXES_OF[second_button][0].text,

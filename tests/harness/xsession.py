@@ -369,6 +369,18 @@ class XSession:
         except GONE:
             return None
 
+    def windows_on_screen(self, pid):
+        """The windows of process `pid` on the screen, as the X server has them: the root's
+        mapped children that are its own, those no window manager handles among them, and the
+        clients of the window manager's frames that are."""
+        found = []
+        for child in self.children(self.root.id):
+            if not self.viewable(child):
+                continue
+            found += [window for window in (child, *self.children(child))
+                      if self.window_pid(window) == pid]
+        return found
+
     def all_windows(self, window=None):
         """Every window below `window` (the root when None), parents before their children."""
         for child in self.children(self.root.id if window is None else window):
