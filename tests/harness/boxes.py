@@ -60,8 +60,26 @@ class Boxes:
         self.seen.add(box)
         focused = wait_until(lambda: self.session.focused_window() == box,
                              timeout=3 * self.patience)
-        self.test.assertTrue(focused, "the new box does not have the keyboard focus")
+        if not focused:
+            holder = self.session.focused_window()
+            self.test.fail(f"the new box {box} does not have the keyboard focus, "
+                           f"{self.describe(holder)} has it" + self.screen("box-focus"))
         return box
+
+    def describe(self, window):
+        """A window named for a report: its number, and its name and class where it has any."""
+        if not window:
+            return "no window"
+        try:
+            return (f"window {window} ({self.session.window_name(window)!r}, "
+                    f"{self.session.window_class(window)!r})")
+        except GONE:
+            return f"window {window}"
+
+    def screen(self, what):
+        """'; screen: FILE' where the test keeps screens of failures."""
+        keep = getattr(self.test, "failure_screenshot", None)
+        return f"; screen: {keep(what)}" if keep else ""
 
     def assert_none_opens(self, quiet=0.5):
         time.sleep(quiet)  # the only fixed wait: a box that would come has had its chance
