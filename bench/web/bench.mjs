@@ -147,10 +147,17 @@ async function open(context, condition, url, { click: name = null, offset = 0, p
     }
     await page.addInitScript(observe, { click: name, offset, expected });
     await page.goto(url, { waitUntil: "commit" });
-    await page.waitForFunction(([name, program]) => window.seen?.window !== null
-        && (!name || window.seen.box !== null)
-        && (!program || performance.getEntriesByName("demoprogramm:live").length > 0),
-    [name, program], { timeout: 60000, polling: 50 });
+    try {
+        await page.waitForFunction(([name, program]) => window.seen?.window !== null
+            && (!name || window.seen.box !== null)
+            && (!program || performance.getEntriesByName("demoprogramm:live").length > 0),
+        [name, program], { timeout: 30000, polling: 50 });
+    } catch (error) {
+        const seen = await page.evaluate(() => JSON.stringify({ ...window.seen,
+            marks: performance.getEntriesByType("mark").map(m => m.name),
+            state: window.demoprogramm?.state })).catch(() => "?");
+        throw new Error(`${url} (click ${name} +${offset}): ${seen}`);
+    }
     const result = await page.evaluate(() => ({
         window: window.seen.window, box: window.seen.box, clicked: window.seen.clicked,
         shift: window.seen.shift,

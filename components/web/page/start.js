@@ -3,12 +3,17 @@
 // when main returns, says that the program has ended and offers to start it again. A folder's
 // default page (index.html, or the folder's address) is the program of the page's data-module.
 // The single-file page carries the script before this one and the module in #program-wasm.
+// The folder's page runs this script from its head, as soon as it has arrived: it asks for the
+// program's files before the rest of the page is there, and waits for the page only to start.
 "use strict";
 (function () {
     const root = document.documentElement;
-    document.getElementById("blocked")?.remove();
-    const notice = document.getElementById("notice");
     const embedded = document.getElementById("program-wasm");
+    // The page's parts below the head, once they are there.
+    const parsed = document.readyState !== "loading" ? Promise.resolve()
+        : new Promise(resolve => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
+    parsed.then(() => document.getElementById("blocked")?.remove());
+    const byId = id => document.getElementById(id);
     // A part of the address that holds no valid escape (a server with Latin-1 file names gives
     // "a%E9b.html" for "aéb.html") is taken as it stands: the program starts under that name.
     const decodable = part => {
@@ -28,9 +33,6 @@
     // The program's files beside the page; under a name taken as it stood, addressed so too.
     const sibling = extension => (name === own && !decodable(address)
         ? own : encodeURIComponent(name)) + extension;
-    const ended = document.getElementById("ended");
-    const endedText = document.getElementById("ended-text");
-    const restart = document.getElementById("restart");
     // What tests and the page read: "starting", "running", "ended" or "refused", main's result,
     // and the running instance.
     const program = (window.demoprogramm = { state: "starting", exitCode: null, starts: 0 });
@@ -39,8 +41,7 @@
     // takes it over when it starts. Until then a click on one of its buttons is kept, and so is
     // a key that acts on the window (Tab, Enter, Space, Alt and a letter), and both are carried
     // out, in order, once the program runs: the user's first click or key is not lost.
-    const desktop = document.getElementById("desktop");
-    const prerendered = () => desktop.querySelectorAll(":scope > .window[data-prerendered]");
+    const prerendered = () => document.querySelectorAll("#desktop > .window[data-prerendered]");
     const held = [];
     const buttonOf = event => event.target instanceof Element
         && event.target.closest(".window[data-prerendered] button");
@@ -60,7 +61,7 @@
             held.push(new KeyboardEvent(event.type, event));
         }
     };
-    const keeping = [[desktop, "click", keep], [desktop, "mousedown", press],
+    const keeping = [[document, "click", keep], [document, "mousedown", press],
         [document, "keydown", keepKey]];
     keeping.forEach(([target, type, listener]) => target.addEventListener(type, listener, true));
     const stopKeeping = () => keeping.forEach(([target, type, listener]) =>
@@ -92,10 +93,12 @@
         if (program.state === "refused")
             return;
         program.state = "refused";
-        dropPrerendered();
-        ended.hidden = true;
-        notice.textContent = text;
-        notice.hidden = false;
+        parsed.then(() => {
+            dropPrerendered();
+            byId("ended").hidden = true;
+            byId("notice").textContent = text;
+            byId("notice").hidden = false;
+        });
     }
     const forbidden = {
         "script-src": "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie dieser " +
@@ -135,8 +138,17 @@
     // another build's.
     const versioned = file => file + (root.dataset.version ? "?v=" + root.dataset.version : "");
     const wasmFile = versioned(sibling(".wasm"));
+    // The single file's module is decoded once its window is painted: until then the page's
+    // main thread does nothing else, as the folder's page, which fetches it meanwhile.
+    const painted = () => new Promise(resolve => {
+        requestAnimationFrame(() => setTimeout(resolve, 0));
+        // A page in the background paints no frame.
+        setTimeout(resolve, 100);
+    });
+    const bytesOf = base64 => Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64)
+        : Uint8Array.from(atob(base64), c => c.charCodeAt(0));
     const compiled = (embedded
-        ? WebAssembly.compile(Uint8Array.from(atob(embedded.textContent.trim()), c => c.charCodeAt(0)))
+        ? painted().then(() => WebAssembly.compile(bytesOf(embedded.textContent.trim())))
         : WebAssembly.compileStreaming(fetch(wasmFile))
             .catch(() => fetch(wasmFile).then(response => {
                 if (!response.ok)
@@ -172,19 +184,20 @@
             return;
         // Where the program could not end itself (it aborted), its page side is let go here.
         program.module?.toolkit.dispose();
-        dropPrerendered();
         program.state = "ended";
         program.exitCode = exitCode;
         root.dataset.exitCode = exitCode === null ? "" : String(exitCode);
-        endedText.textContent = text;
-        ended.hidden = false;
-        restart.focus();
+        parsed.then(() => {
+            dropPrerendered();
+            byId("ended-text").textContent = text;
+            byId("ended").hidden = false;
+            byId("restart").focus();
+        });
     }
 
     async function start() {
         if (program.state === "refused")
             return;
-        ended.hidden = true;
         program.state = "starting";
         program.exitCode = null;
         program.module = null;
@@ -193,6 +206,8 @@
         try {
             // A window the page painted needs no fonts from the program: the program starts as
             // soon as it can. One it draws itself waits for them, so that it is drawn once.
+            await parsed;
+            byId("ended").hidden = true;
             const [createProgram] = await Promise.all([loader, prerendered().length ? null : fonts]);
             const module = await createProgram({
                 programPath: parts.map(decoded).join("/") + "/" +
@@ -241,6 +256,6 @@
             .catch(error => console.warn("Ohne Offline-Betrieb:", error.message));
     }
 
-    restart.addEventListener("click", start);
+    parsed.then(() => byId("restart").addEventListener("click", start));
     start();
 })();
