@@ -18,10 +18,12 @@
         program draws its window when it runs.
     python3 make_page.py single SITE NAME OUT.html
         The single file made from a built folder SITE: the style sheet with its fonts, the icon,
-        the program's script and its .wasm all inside one HTML file, which runs opened from disk.
+        the program's script and its .wasm (gzipped) all inside one HTML file, which runs opened
+        from disk.
 """
 
 import base64
+import gzip
 import hashlib
 import html
 import json
@@ -29,6 +31,7 @@ import os
 import re
 import shutil
 import sys
+import urllib.parse
 
 
 def read(path):
@@ -137,6 +140,12 @@ def folder(template, css, start, worker, out_dir, name, window_json=None, faces_
                         "<title>" + html.escape(window["title"], quote=False) + "</title>")
     page = replace_once(page, 'href="page/page.css"', f'href="page/page.css?v={tag}"')
     page = replace_once(page, 'src="page/start.js"', f'src="page/start.js?v={tag}"')
+    # The program's files are asked for with the page's first requests, before the fonts and
+    # the style sheet, which would otherwise have the network to themselves until the start-up
+    # script has come and run. A copy renamed after the build asks once for the old names.
+    for extension in (".wasm", ".js"):
+        page = replace_once(page, f'href="Demoprogramm{extension}"',
+                            f'href="{urllib.parse.quote(name)}{extension}?v={tag}"')
     write(os.path.join(out_dir, "manifest.webmanifest"), manifest(name, out_dir))
     write(os.path.join(out_dir, os.path.basename(worker)), worker_script(worker, tag, name))
     write(os.path.join(out_dir, name + ".html"), page)
@@ -161,8 +170,10 @@ def single(site, name, output):
     icon = data_url(os.path.join(site, "MAINICON.ico"), "image/x-icon")
     page = replace_once(page, 'href="MAINICON.ico"', f'href="{icon}"')
     page = page.replace('src="MAINICON.ico"', f'src="{icon}"')
+    # The .wasm gzipped before its base64: a third of the text, which the browser parses before
+    # it paints the window; the page unpacks it as it compiles (DecompressionStream).
     with open(os.path.join(site, name + ".wasm"), "rb") as file:
-        wasm = base64.b64encode(file.read()).decode("ascii")
+        wasm = base64.b64encode(gzip.compress(file.read(), 9, mtime=0)).decode("ascii")
     program = ('<script type="application/octet-stream" id="program-wasm">\n' + wasm
                + "\n</script>\n" + script(read(os.path.join(site, name + ".js"))) + "\n"
                + script(read(os.path.join(site, "page", "start.js"))))

@@ -2,7 +2,8 @@
 // name without ".html" (so renaming the three files renames the program), runs its main and,
 // when main returns, says that the program has ended and offers to start it again. A folder's
 // default page (index.html, or the folder's address) is the program of the page's data-module.
-// The single-file page carries the script before this one and the module in #program-wasm.
+// The single-file page carries the script before this one and the module, gzipped, in
+// #program-wasm.
 // The folder's page runs this script from its head, as soon as it has arrived: it asks for the
 // program's files before the rest of the page is there, and waits for the page only to start.
 "use strict";
@@ -147,8 +148,11 @@
     });
     const bytesOf = base64 => Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64)
         : Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+    // Its module is gzipped, and unpacked as it is compiled.
+    const unpacked = base64 => new Response(new Blob([bytesOf(base64)]).stream()
+        .pipeThrough(new DecompressionStream("gzip")), { headers: { "content-type": "application/wasm" } });
     const compiled = (embedded
-        ? painted().then(() => WebAssembly.compile(bytesOf(embedded.textContent.trim())))
+        ? painted().then(() => WebAssembly.compileStreaming(unpacked(embedded.textContent.trim())))
         : WebAssembly.compileStreaming(fetch(wasmFile))
             .catch(() => fetch(wasmFile).then(response => {
                 if (!response.ok)
