@@ -178,7 +178,7 @@ def single(site, name, output):
                + "\n</script>\n" + script(read(os.path.join(site, name + ".js"))) + "\n"
                + script(read(os.path.join(site, "page", "start.js"))))
     # The scripts after the window, which is painted before they run.
-    page = replace_once(page, '<script async src="page/start.js"></script>\n', "")
+    page = replace_once(page, '<script src="page/start.js"></script>\n', "")
     page = replace_once(page, "</body>", program + "\n</body>")
     if re.search(r'(src|href)="(?!data:)[^"#]', page):
         sys.exit("make_page.py: the single file still refers to a file beside it")

@@ -4,8 +4,9 @@
 // default page (index.html, or the folder's address) is the program of the page's data-module.
 // The single-file page carries the script before this one and the module, gzipped, in
 // #program-wasm.
-// The folder's page runs this script from its head, as soon as it has arrived: it asks for the
-// program's files before the rest of the page is there, and waits for the page only to start.
+// The folder's page runs this script from its head, before the rest of the page is parsed, so
+// that its window is never shown before a click on it is kept; the page's head has asked for
+// the program's files already. The script waits for the rest of the page only to start.
 "use strict";
 (function () {
     const root = document.documentElement;
