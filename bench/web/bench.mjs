@@ -87,13 +87,13 @@ async function writeFloors(browser, server, folder) {
     });
     await page.close();
     await writeFile(path.join(folder, "floor.html"), html);
+    // In the head, so that no click on the window comes before it.
     const script = `<script>
-document.querySelector('[data-name="${click}"]').addEventListener("click", () => {
-    document.body.insertAdjacentHTML("beforeend", ${JSON.stringify(box)});
-    document.body.lastElementChild.showModal();
-});
+document.addEventListener("click", event => event.target.closest('[data-name="${click}"]')
+    && (document.body.insertAdjacentHTML("beforeend", ${JSON.stringify(box)}),
+        document.body.lastElementChild.showModal()));
 </script>`;
-    await writeFile(path.join(folder, "floorbox.html"), html.replace("</body>", script + "\n</body>"));
+    await writeFile(path.join(folder, "floorbox.html"), html.replace("</head>", script + "\n</head>"));
 }
 
 // What the page reports of itself, set up before any of its own scripts runs.
@@ -241,9 +241,18 @@ try {
                 for (const who of turn(k, [...variants, floor])) {
                     const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
                     const program = who !== floor;
-                    const { result } = await open(context, condition,
-                        who.server.url(program ? "Demoprogramm.html" : "floorbox.html"),
-                        { click, offset, program });
+                    let result;
+                    try {
+                        ({ result } = await open(context, condition,
+                            who.server.url(program ? "Demoprogramm.html" : "floorbox.html"),
+                            { click, offset, program }));
+                    } catch (error) {
+                        // A click never answered: counted, and said.
+                        console.error(`${who.name}, ${name}: ${error.message}`);
+                        record(who, name, `click +${offset} never answered`, 1);
+                        await context.close();
+                        continue;
+                    }
                     record(who, name, "first paint", result.window);
                     record(who, name, `click +${offset} answered`, result.box - result.clicked);
                     record(who, name, `click +${offset} made`, result.clicked - result.window);
@@ -335,6 +344,10 @@ try {
             goals.push([`${prefix}2. the steady click (+2000 ms), 6 × CPU: program / floor with its box ≤ 1.5`,
                 withInterval(r, ""), verdict(r, 1.5)]);
         }
+        const lost = Object.entries(v.data).flatMap(([c, d]) => Object.entries(d)
+            .filter(([m]) => m.endsWith("never answered")).map(([m, list]) => `${list.length} × ${m.replace(" never answered", "")}, ${allConditions[c].label}`));
+        goals.push([`${prefix}clicks never answered (each load waits 30 s)`, lost.join("; ") || "none",
+            lost.length ? "missed" : "met"]);
         if (has(v, "slow4", "painted to live")) {
             const s = interval(v.data.slow4["painted to live"]);
             goals.push([`${prefix}3. painted to live, Slow 4G with 4 × CPU: ≤ 250 ms`, withInterval(s), verdict(s, 250)]);

@@ -161,14 +161,35 @@
                 return response.arrayBuffer();
             }).then(bytes => WebAssembly.compile(bytes))))
         .then(wasm => (performance.mark("demoprogramm:compiled"), wasm));
-    const fonts = Promise.all(
+    // The fonts are named by the style sheet, which this script, in the head, may run before.
+    const styled = parsed.then(() => {
+        const sheet = document.querySelector('link[rel="stylesheet"]');
+        return !sheet || sheet.sheet ? null : new Promise(resolve => {
+            sheet.addEventListener("load", resolve);
+            sheet.addEventListener("error", resolve);
+        });
+    });
+    const fonts = styled.then(() => Promise.all(
         ["normal 11px", "bold 11px", "italic 11px"].map(font =>
-            document.fonts.load(font + ' "Demo Sans"').catch(() => null)))
+            document.fonts.load(font + ' "Demo Sans"').catch(() => null))))
         .then(() => performance.mark("demoprogramm:fonts"));
-    const loader = embedded ? Promise.resolve(window.createProgram) : new Promise((resolve, reject) => {
+    // The window the page holds is painted before the program's script and main take the main
+    // thread, which they would take first where the program's files come quickly.
+    const shown = fonts.then(painted);
+    const scriptFile = versioned(sibling(".js"));
+    if (!embedded) {
+        // Asked for now (the page's head has asked for it already, unless the page was renamed),
+        // run once the window is painted.
+        const early = document.createElement("link");
+        early.rel = "preload";
+        early.as = "script";
+        early.href = scriptFile;
+        document.head.appendChild(early);
+    }
+    const loader = embedded ? Promise.resolve(window.createProgram) : shown.then(() => new Promise((resolve, reject) => {
         const script = document.createElement("script");
         try {
-            script.src = versioned(sibling(".js"));
+            script.src = scriptFile;
         } catch (error) {
             // Only a page that requires Trusted Types refuses a script's address; said at once,
             // before the browser's own words could show.
@@ -182,7 +203,7 @@
         };
         script.onerror = () => reject(new Error(script.src + " fehlt"));
         document.head.appendChild(script);
-    });
+    }));
 
     function end(text, exitCode) {
         if (program.state === "refused")
@@ -209,11 +230,11 @@
         delete root.dataset.exitCode;
         program.starts += 1;
         try {
-            // A window the page painted needs no fonts from the program: the program starts as
-            // soon as it can. One it draws itself waits for them, so that it is drawn once.
             await parsed;
             byId("ended").hidden = true;
-            const [createProgram] = await Promise.all([loader, prerendered().length ? null : fonts]);
+            // A window the program draws itself waits for the fonts, so that it is drawn once;
+            // one the page holds is painted first.
+            const [createProgram] = await Promise.all([loader, shown]);
             const module = await createProgram({
                 programPath: parts.map(decoded).join("/") + "/" +
                     (name === own ? file : name + ".html"),
