@@ -140,8 +140,8 @@
     // another build's.
     const versioned = file => file + (root.dataset.version ? "?v=" + root.dataset.version : "");
     const wasmFile = versioned(sibling(".wasm"));
-    // The single file's module is decoded once its window is painted: until then the page's
-    // main thread does nothing else, as the folder's page, which fetches it meanwhile.
+    // After the next frame: what waits for it leaves the main thread to the window's paint. The
+    // single file's module is decoded then, as the folder's page fetches its module meanwhile.
     const painted = () => new Promise(resolve => {
         requestAnimationFrame(() => setTimeout(resolve, 0));
         // A page in the background paints no frame.
