@@ -147,20 +147,6 @@
         // A page in the background paints no frame.
         setTimeout(resolve, 100);
     });
-    const bytesOf = base64 => Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64)
-        : Uint8Array.from(atob(base64), c => c.charCodeAt(0));
-    // Its module is gzipped, and unpacked as it is compiled.
-    const unpacked = base64 => new Response(new Blob([bytesOf(base64)]).stream()
-        .pipeThrough(new DecompressionStream("gzip")), { headers: { "content-type": "application/wasm" } });
-    const compiled = (embedded
-        ? painted().then(() => WebAssembly.compileStreaming(unpacked(embedded.textContent.trim())))
-        : WebAssembly.compileStreaming(fetch(wasmFile))
-            .catch(() => fetch(wasmFile).then(response => {
-                if (!response.ok)
-                    throw new Error(wasmFile + " fehlt");
-                return response.arrayBuffer();
-            }).then(bytes => WebAssembly.compile(bytes))))
-        .then(wasm => (performance.mark("demoprogramm:compiled"), wasm));
     // The fonts are named by the style sheet, which this script, in the head, may run before.
     const styled = parsed.then(() => {
         const sheet = document.querySelector('link[rel="stylesheet"]');
@@ -177,15 +163,33 @@
     // thread, which they would take first where the program's files come quickly.
     const shown = fonts.then(painted);
     const scriptFile = versioned(sibling(".js"));
+    // Both files are asked for now (the page's head has asked for them already, unless the page
+    // was renamed), and compiled and run once the window is painted.
     if (!embedded) {
-        // Asked for now (the page's head has asked for it already, unless the page was renamed),
-        // run once the window is painted.
-        const early = document.createElement("link");
-        early.rel = "preload";
-        early.as = "script";
-        early.href = scriptFile;
-        document.head.appendChild(early);
+        for (const [file, as] of [[wasmFile, "fetch"], [scriptFile, "script"]]) {
+            const early = document.createElement("link");
+            early.rel = "preload";
+            early.as = as;
+            if (as === "fetch")
+                early.crossOrigin = "anonymous";
+            early.href = file;
+            document.head.appendChild(early);
+        }
     }
+    const bytesOf = base64 => Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64)
+        : Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+    // Its module is gzipped, and unpacked as it is compiled.
+    const unpacked = base64 => new Response(new Blob([bytesOf(base64)]).stream()
+        .pipeThrough(new DecompressionStream("gzip")), { headers: { "content-type": "application/wasm" } });
+    const compiled = (embedded
+        ? shown.then(() => WebAssembly.compileStreaming(unpacked(embedded.textContent.trim())))
+        : shown.then(() => WebAssembly.compileStreaming(fetch(wasmFile)))
+            .catch(() => fetch(wasmFile).then(response => {
+                if (!response.ok)
+                    throw new Error(wasmFile + " fehlt");
+                return response.arrayBuffer();
+            }).then(bytes => WebAssembly.compile(bytes))))
+        .then(wasm => (performance.mark("demoprogramm:compiled"), wasm));
     const loader = embedded ? Promise.resolve(window.createProgram) : shown.then(() => new Promise((resolve, reject) => {
         const script = document.createElement("script");
         try {
