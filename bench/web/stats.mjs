@@ -21,3 +21,11 @@ export function ratio(a, b) {
     const { low, high } = bootstrap(() => median(draw(a)) / median(draw(b)));
     return `${(median(a) / median(b)).toFixed(2)} (${low.toFixed(2)}-${high.toFixed(2)})`;
 }
+// The ratio and the difference of the medians of `a` and `b`, each with its 95 % interval.
+export const ratioOf = (a, b) => ({ median: median(a) / median(b),
+    ...bootstrap(() => median(draw(a)) / median(draw(b))) });
+export const differenceOf = (a, b) => ({ median: median(a) - median(b),
+    ...bootstrap(() => median(draw(a)) - median(draw(b))) });
+// A goal "at most `limit`" is met where the whole interval lies at or under it, missed where the
+// whole interval lies above it, and undecided otherwise.
+export const verdict = ({ low, high }, limit) => high <= limit ? "met" : low > limit ? "missed" : "undecided";

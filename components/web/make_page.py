@@ -18,10 +18,12 @@
         program draws its window when it runs.
     python3 make_page.py single SITE NAME OUT.html
         The single file made from a built folder SITE: the style sheet with its fonts, the icon,
-        the program's script and its .wasm all inside one HTML file, which runs opened from disk.
+        the program's script and its .wasm (gzipped) all inside one HTML file, which runs opened
+        from disk.
 """
 
 import base64
+import gzip
 import hashlib
 import html
 import json
@@ -29,6 +31,7 @@ import os
 import re
 import shutil
 import sys
+import urllib.parse
 
 
 def read(path):
@@ -112,14 +115,20 @@ def with_imports(css):
                   read(css), flags=re.M)
 
 
+def without_comments(css):
+    """The style sheet `css` without its comments, which are for its readers, not the browser's
+    (a fifth of its bytes gzipped); none of its strings holds a comment's start."""
+    return re.sub(r"[ \t]*/\*.*?\*/\n?", "", css, flags=re.S)
+
+
 def folder(template, css, start, worker, out_dir, name, window_json=None, faces_css=None):
     window = {"title": "Demoprogramm", "html": "", "css": ""}
     if window_json:
         with open(window_json, encoding="utf-8") as file:
             window = json.load(file)
     faces = read(faces_css) if faces_css else ""
-    style = (faces + with_imports(css).rstrip("\n") + "\n"
-             + ("\n" + window["css"] if window["css"] else ""))
+    style = without_comments(faces + with_imports(css).rstrip("\n") + "\n"
+                             + ("\n" + window["css"] if window["css"] else ""))
     write(os.path.join(out_dir, "page", os.path.basename(css)), style)
     tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),
                    os.path.join(out_dir, "page", os.path.basename(css)), start])
@@ -131,6 +140,12 @@ def folder(template, css, start, worker, out_dir, name, window_json=None, faces_
                         "<title>" + html.escape(window["title"], quote=False) + "</title>")
     page = replace_once(page, 'href="page/page.css"', f'href="page/page.css?v={tag}"')
     page = replace_once(page, 'src="page/start.js"', f'src="page/start.js?v={tag}"')
+    # The program's files are asked for with the page's first requests, before the fonts and
+    # the style sheet, which would otherwise have the network to themselves until the start-up
+    # script has come and run. A copy renamed after the build asks once for the old names.
+    for extension in (".wasm", ".js"):
+        page = replace_once(page, f'href="Demoprogramm{extension}"',
+                            f'href="{urllib.parse.quote(name)}{extension}?v={tag}"')
     write(os.path.join(out_dir, "manifest.webmanifest"), manifest(name, out_dir))
     write(os.path.join(out_dir, os.path.basename(worker)), worker_script(worker, tag, name))
     write(os.path.join(out_dir, name + ".html"), page)
@@ -155,12 +170,16 @@ def single(site, name, output):
     icon = data_url(os.path.join(site, "MAINICON.ico"), "image/x-icon")
     page = replace_once(page, 'href="MAINICON.ico"', f'href="{icon}"')
     page = page.replace('src="MAINICON.ico"', f'src="{icon}"')
+    # The .wasm gzipped before its base64: a third of the text, which the browser parses before
+    # it paints the window; the page unpacks it as it compiles (DecompressionStream).
     with open(os.path.join(site, name + ".wasm"), "rb") as file:
-        wasm = base64.b64encode(file.read()).decode("ascii")
+        wasm = base64.b64encode(gzip.compress(file.read(), 9, mtime=0)).decode("ascii")
     program = ('<script type="application/octet-stream" id="program-wasm">\n' + wasm
                + "\n</script>\n" + script(read(os.path.join(site, name + ".js"))) + "\n"
                + script(read(os.path.join(site, "page", "start.js"))))
-    page = replace_once(page, '<script src="page/start.js"></script>', program)
+    # The scripts after the window, which is painted before they run.
+    page = replace_once(page, '<script src="page/start.js"></script>\n', "")
+    page = replace_once(page, "</body>", program + "\n</body>")
     if re.search(r'(src|href)="(?!data:)[^"#]', page):
         sys.exit("make_page.py: the single file still refers to a file beside it")
     write(output, page)

@@ -11,7 +11,7 @@ import { cp, mkdtemp, readdir, readFile, rm, stat, utimes } from "node:fs/promis
 import { createServer } from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { chromium, element, facts, listening, nextBox, rebuildFolder, readBox, session, site, waitIdle } from "./support.mjs";
+import { chromium, element, facts, listening, nextBox, rebuildFolder, readBox, serve, session, site, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
 
@@ -275,4 +275,33 @@ test("a returning visitor of an unchanged site downloads no file again", async (
             await server.close();
         }
     });
+});
+
+// A server that has the browser revalidate every file (Cache-Control: no-cache) costs a returning
+// visitor no request for a versioned file: the worker answers each one it kept, which never
+// changes. The page itself is asked for again.
+test("a returning visitor's versioned files come from the worker, though the server has every file revalidated", async () => {
+    const asked = [];
+    const server = await serve(site, { headers: { "cache-control": "no-cache" }, asked });
+    try {
+        await state.page.goto(server.url(""));
+        await waitIdle(state.page);
+        const keptAll = () => state.page.evaluate(async () => {
+            const kept = new Set((await (await caches.open("demoprogramm")).keys()).map(r => r.url));
+            return performance.getEntriesByType("resource").map(e => e.name)
+                .filter(url => url.includes("?v=")).every(url => kept.has(url));
+        });
+        for (let tries = 0; !(await keptAll()); ++tries) {
+            assert.ok(tries < 100, "the worker keeps the program's files");
+            await new Promise(resolve => setTimeout(resolve, 100));
+        }
+        asked.length = 0;
+        const page = await state.context.newPage();
+        await page.goto(server.url(""));
+        await demonstrates(page);
+        assert.deepEqual(asked.filter(url => url.includes("?v=")), []);
+        assert.ok(asked.includes("/"), asked.join(", "));
+    } finally {
+        await server.close();
+    }
 });

@@ -219,3 +219,17 @@ facts.views.forEach((view, at) => {
         assert.deepEqual(state.errors, []);
     });
 });
+
+// The start-up script arrives late, as on a slow network where the program's files fill the
+// line: the window is not shown before the script runs, so a click made as soon as a person
+// sees it is kept, and answered once the program runs.
+test("the folder's page shows its window only once the start-up script runs: a click as soon as it is shown is answered", async () => {
+    const page = state.page;
+    await page.route(/\/page\/start\.js/, async route => {
+        await new Promise(resolve => setTimeout(resolve, 1500));
+        await route.continue();
+    });
+    await page.goto(state.server.url("Demoprogramm.html"), { waitUntil: "commit" });
+    await element(page, "BtnSummeAusDrei2").click();
+    assert.deepEqual([(await readBox(page)).text], messagesOf("BtnSummeAusDrei2").slice(0, 1));
+});

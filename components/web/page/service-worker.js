@@ -1,10 +1,10 @@
 // Lets the folder's program run without a network after its first visit, at each address of the
-// folder, and brings a returning visitor the newest build. Every file is asked of the network
-// first and comes from the cache where the network does not answer. A file named with its
-// build's version ("?v=") may come from any cache, as its content never changes; every other
-// file, the page above all, is revalidated with the server ("no-cache"), so that neither the
-// browser's heuristic cache (a file with an old Last-Modified and no Cache-Control) nor a proxy
-// hands out an old page. The page tells the worker what it loaded on its first visit, before the
+// folder, and brings a returning visitor the newest build. A file named with its build's version
+// ("?v=") comes from the worker's cache where it holds it, and from any other cache, as its
+// content never changes. Every other file is asked of the network first and comes from the
+// cache where the network does not answer; it, the page above all, is revalidated with the
+// server ("no-cache"), so that neither the browser's heuristic cache (a file with an old
+// Last-Modified and no Cache-Control) nor a proxy hands out an old page. The page tells the worker what it loaded on its first visit, before the
 // worker was there to see it.
 "use strict";
 const cacheName = "demoprogramm";
@@ -72,10 +72,15 @@ self.addEventListener("fetch", event => {
         : request.mode === "navigate" ? new Request(request.url, {
             cache: "no-cache", redirect: request.redirect, credentials: request.credentials })
         : new Request(request, { cache: "no-cache" });
-    event.respondWith(fetch(asked).then(response => {
+    const fromNetwork = () => fetch(asked).then(response => {
         if (response.ok && !response.redirected)
             // A part of a file (206) cannot be kept; the next whole answer is.
             event.waitUntil(keep(request, response.clone()).catch(() => null));
         return response;
-    }).catch(() => caches.match(request).then(kept => kept || Response.error())));
+    });
+    // A versioned file kept here is the one asked for: it is answered at once, without waiting
+    // for the network, and the network is asked only for what is not kept.
+    event.respondWith(versioned(request.url)
+        ? caches.match(request).then(kept => kept || fromNetwork())
+        : fromNetwork().catch(() => caches.match(request).then(kept => kept || Response.error())));
 });

@@ -2,13 +2,20 @@
 // name without ".html" (so renaming the three files renames the program), runs its main and,
 // when main returns, says that the program has ended and offers to start it again. A folder's
 // default page (index.html, or the folder's address) is the program of the page's data-module.
-// The single-file page carries the script before this one and the module in #program-wasm.
+// The single-file page carries the script before this one and the module, gzipped, in
+// #program-wasm.
+// The folder's page runs this script from its head, before the rest of the page is parsed, so
+// that its window is never shown before a click on it is kept; the page's head has asked for
+// the program's files already. The script waits for the rest of the page only to start.
 "use strict";
 (function () {
     const root = document.documentElement;
-    document.getElementById("blocked")?.remove();
-    const notice = document.getElementById("notice");
     const embedded = document.getElementById("program-wasm");
+    // The page's parts below the head, once they are there.
+    const parsed = document.readyState !== "loading" ? Promise.resolve()
+        : new Promise(resolve => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
+    parsed.then(() => document.getElementById("blocked")?.remove());
+    const byId = id => document.getElementById(id);
     // A part of the address that holds no valid escape (a server with Latin-1 file names gives
     // "a%E9b.html" for "aéb.html") is taken as it stands: the program starts under that name.
     const decodable = part => {
@@ -28,9 +35,6 @@
     // The program's files beside the page; under a name taken as it stood, addressed so too.
     const sibling = extension => (name === own && !decodable(address)
         ? own : encodeURIComponent(name)) + extension;
-    const ended = document.getElementById("ended");
-    const endedText = document.getElementById("ended-text");
-    const restart = document.getElementById("restart");
     // What tests and the page read: "starting", "running", "ended" or "refused", main's result,
     // and the running instance.
     const program = (window.demoprogramm = { state: "starting", exitCode: null, starts: 0 });
@@ -39,8 +43,7 @@
     // takes it over when it starts. Until then a click on one of its buttons is kept, and so is
     // a key that acts on the window (Tab, Enter, Space, Alt and a letter), and both are carried
     // out, in order, once the program runs: the user's first click or key is not lost.
-    const desktop = document.getElementById("desktop");
-    const prerendered = () => desktop.querySelectorAll(":scope > .window[data-prerendered]");
+    const prerendered = () => document.querySelectorAll("#desktop > .window[data-prerendered]");
     const held = [];
     const buttonOf = event => event.target instanceof Element
         && event.target.closest(".window[data-prerendered] button");
@@ -60,7 +63,7 @@
             held.push(new KeyboardEvent(event.type, event));
         }
     };
-    const keeping = [[desktop, "click", keep], [desktop, "mousedown", press],
+    const keeping = [[document, "click", keep], [document, "mousedown", press],
         [document, "keydown", keepKey]];
     keeping.forEach(([target, type, listener]) => target.addEventListener(type, listener, true));
     const stopKeeping = () => keeping.forEach(([target, type, listener]) =>
@@ -92,10 +95,12 @@
         if (program.state === "refused")
             return;
         program.state = "refused";
-        dropPrerendered();
-        ended.hidden = true;
-        notice.textContent = text;
-        notice.hidden = false;
+        parsed.then(() => {
+            dropPrerendered();
+            byId("ended").hidden = true;
+            byId("notice").textContent = text;
+            byId("notice").hidden = false;
+        });
     }
     const forbidden = {
         "script-src": "Das Programm kann hier nicht starten, weil die Sicherheitsrichtlinie dieser " +
@@ -135,23 +140,60 @@
     // another build's.
     const versioned = file => file + (root.dataset.version ? "?v=" + root.dataset.version : "");
     const wasmFile = versioned(sibling(".wasm"));
+    // After the next frame: what waits for it leaves the main thread to the window's paint. The
+    // single file's module is decoded then, as the folder's page fetches its module meanwhile.
+    const painted = () => new Promise(resolve => {
+        requestAnimationFrame(() => setTimeout(resolve, 0));
+        // A page in the background paints no frame.
+        setTimeout(resolve, 100);
+    });
+    // The fonts are named by the style sheet, which this script, in the head, may run before.
+    const styled = parsed.then(() => {
+        const sheet = document.querySelector('link[rel="stylesheet"]');
+        return !sheet || sheet.sheet ? null : new Promise(resolve => {
+            sheet.addEventListener("load", resolve);
+            sheet.addEventListener("error", resolve);
+        });
+    });
+    const fonts = styled.then(() => Promise.all(
+        ["normal 11px", "bold 11px", "italic 11px"].map(font =>
+            document.fonts.load(font + ' "Demo Sans"').catch(() => null))))
+        .then(() => performance.mark("demoprogramm:fonts"));
+    // The window the page holds is painted before the program's script and main take the main
+    // thread, which they would take first where the program's files come quickly.
+    const shown = fonts.then(painted);
+    const scriptFile = versioned(sibling(".js"));
+    // Both files are asked for now (the page's head has asked for them already, unless the page
+    // was renamed), and compiled and run once the window is painted.
+    if (!embedded) {
+        for (const [file, as] of [[wasmFile, "fetch"], [scriptFile, "script"]]) {
+            const early = document.createElement("link");
+            early.rel = "preload";
+            early.as = as;
+            if (as === "fetch")
+                early.crossOrigin = "anonymous";
+            early.href = file;
+            document.head.appendChild(early);
+        }
+    }
+    const bytesOf = base64 => Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64)
+        : Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+    // Its module is gzipped, and unpacked as it is compiled.
+    const unpacked = base64 => new Response(new Blob([bytesOf(base64)]).stream()
+        .pipeThrough(new DecompressionStream("gzip")), { headers: { "content-type": "application/wasm" } });
     const compiled = (embedded
-        ? WebAssembly.compile(Uint8Array.from(atob(embedded.textContent.trim()), c => c.charCodeAt(0)))
-        : WebAssembly.compileStreaming(fetch(wasmFile))
+        ? shown.then(() => WebAssembly.compileStreaming(unpacked(embedded.textContent.trim())))
+        : shown.then(() => WebAssembly.compileStreaming(fetch(wasmFile)))
             .catch(() => fetch(wasmFile).then(response => {
                 if (!response.ok)
                     throw new Error(wasmFile + " fehlt");
                 return response.arrayBuffer();
             }).then(bytes => WebAssembly.compile(bytes))))
         .then(wasm => (performance.mark("demoprogramm:compiled"), wasm));
-    const fonts = Promise.all(
-        ["normal 11px", "bold 11px", "italic 11px"].map(font =>
-            document.fonts.load(font + ' "Demo Sans"').catch(() => null)))
-        .then(() => performance.mark("demoprogramm:fonts"));
-    const loader = embedded ? Promise.resolve(window.createProgram) : new Promise((resolve, reject) => {
+    const loader = embedded ? Promise.resolve(window.createProgram) : shown.then(() => new Promise((resolve, reject) => {
         const script = document.createElement("script");
         try {
-            script.src = versioned(sibling(".js"));
+            script.src = scriptFile;
         } catch (error) {
             // Only a page that requires Trusted Types refuses a script's address; said at once,
             // before the browser's own words could show.
@@ -165,35 +207,38 @@
         };
         script.onerror = () => reject(new Error(script.src + " fehlt"));
         document.head.appendChild(script);
-    });
+    }));
 
     function end(text, exitCode) {
         if (program.state === "refused")
             return;
         // Where the program could not end itself (it aborted), its page side is let go here.
         program.module?.toolkit.dispose();
-        dropPrerendered();
         program.state = "ended";
         program.exitCode = exitCode;
         root.dataset.exitCode = exitCode === null ? "" : String(exitCode);
-        endedText.textContent = text;
-        ended.hidden = false;
-        restart.focus();
+        parsed.then(() => {
+            dropPrerendered();
+            byId("ended-text").textContent = text;
+            byId("ended").hidden = false;
+            byId("restart").focus();
+        });
     }
 
     async function start() {
         if (program.state === "refused")
             return;
-        ended.hidden = true;
         program.state = "starting";
         program.exitCode = null;
         program.module = null;
         delete root.dataset.exitCode;
         program.starts += 1;
         try {
-            // A window the page painted needs no fonts from the program: the program starts as
-            // soon as it can. One it draws itself waits for them, so that it is drawn once.
-            const [createProgram] = await Promise.all([loader, prerendered().length ? null : fonts]);
+            await parsed;
+            byId("ended").hidden = true;
+            // A window the program draws itself waits for the fonts, so that it is drawn once;
+            // one the page holds is painted first.
+            const [createProgram] = await Promise.all([loader, shown]);
             const module = await createProgram({
                 programPath: parts.map(decoded).join("/") + "/" +
                     (name === own ? file : name + ".html"),
@@ -241,6 +286,6 @@
             .catch(error => console.warn("Ohne Offline-Betrieb:", error.message));
     }
 
-    restart.addEventListener("click", start);
+    parsed.then(() => byId("restart").addEventListener("click", start));
     start();
 })();
