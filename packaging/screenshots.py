@@ -30,15 +30,11 @@ PICTURES = [
 NAMES = ["window"] + [name for name, _ in PICTURES]
 
 
-def settled(session, window, timeout=5):
-    """Waits until the window has stopped moving (the program centres it once framed)."""
-    last = [None]
-
-    def still():
-        rect = session.outer_rect(window)
-        stable, last[0] = rect == last[0] and rect is not None, rect
-        return stable
-    return harness.wait_until(still, timeout, interval=0.1)
+def settled(session, window):
+    """Waits until the window stands still and shows what it draws: the program centres it once
+    framed, and a box just mapped may still show what lay beneath it."""
+    if not session.settled_pixels(window)[2]:
+        raise RuntimeError(f"window {window:#x} did not settle within 5 seconds")
 
 
 def capture(session, window, path):

@@ -25,8 +25,19 @@ ERROR_START = re.compile(r"(Invalid (?:read|write|free)|Mismatched free|Conditio
                          r"|.* are definitely lost in loss record)")
 
 
+# The logs of this many earlier runs are kept beside the new one; older ones are removed.
+KEPT_LOGS = 9
+
+
 def log_name():
-    """A log of this run's own, which no later run overwrites."""
+    """A log of this run's own, which no later run overwrites; the oldest logs beyond the kept
+    ones go, so the folder does not grow with every run."""
+    folder = harness.OPTIONS.valgrind_logs
+    os.makedirs(folder, exist_ok=True)
+    earlier = sorted(name for name in os.listdir(folder)
+                     if name.startswith("memcheck-") and name.endswith(".log"))
+    for name in earlier[:max(0, len(earlier) - KEPT_LOGS)]:
+        os.remove(os.path.join(folder, name))
     stamp = time.strftime("%Y%m%dT%H%M%S", time.gmtime())
     return os.path.join(harness.OPTIONS.valgrind_logs, f"memcheck-{stamp}-{os.getpid()}.log")
 
@@ -51,7 +62,6 @@ def errors(log):
 class ValgrindTest(harness.DisplayTestCase):
 
     def test_every_button_under_memcheck(self):
-        os.makedirs(harness.OPTIONS.valgrind_logs, exist_ok=True)
         log_path = log_name()
         started = time.monotonic()
         program = self.start(env={"DEMO_MEMCHECK_LOG": log_path})
