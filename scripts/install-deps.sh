@@ -21,9 +21,10 @@ fi
 if [[ "${1:-}" == "--web" || "${1:-}" == "--test" || "${1:-}" == "--dist" ]]; then
     # The program for the browser: Emscripten, and Debian's Python with fontTools and brotli,
     # which cut the page's fonts from Liberation Sans 2 (SIL OFL 1.1); Node with jsdom, on which
-    # the built program writes its window into the page, and terser, which shortens its script.
+    # the built program writes its window into the page, and terser, which shortens its script;
+    # rcssmin, which writes the page's style sheet without what the browser does not need.
     packages+=(emscripten python3-fonttools python3-brotli fonts-liberation2 nodejs node-jsdom
-        node-terser)
+        node-terser python3-rcssmin)
 fi
 if [[ "${1:-}" == "--dist" || "${1:-}" == "--test" ]]; then
     # A release: the Windows program's cross compiler; wixl, which writes the Windows installer,

@@ -364,10 +364,8 @@ try {
         v.files = await transferred(browser, v.server.url("Demoprogramm.html"));
         v.total = [...v.files.values()].reduce((a, b) => a + b, 0);
         v.single = gzipSync(await readFile(path.join(v.root, "single", "Demoprogramm.html")), { level: 9 }).length;
-        // The first visit's bytes before this round of the page's start, by this count (the
-        // issue's 95.6 KiB were an earlier build's, before the toolkit was split).
-        goals.push([`${prefix}4. bytes of the first visit ≤ 98.3 KiB`, `${(v.total / 1024).toFixed(1)} KiB`,
-            v.total / 1024 <= 98.3 ? "met" : "missed"]);
+        goals.push([`${prefix}4. bytes of the first visit ≤ 95.6 KiB`, `${(v.total / 1024).toFixed(1)} KiB`,
+            v.total / 1024 <= 95.6 ? "met" : "missed"]);
     }
     lines.push("| goal | measured | verdict |", "| --- | ---: | --- |",
         ...goals.map(g => `| ${g.join(" | ")} |`), "");

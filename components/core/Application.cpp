@@ -140,7 +140,7 @@ void TApplication::HandleException(const std::exception& error) noexcept
         ShowErrorBox(Title, Text::FromUtf8Lossy(error.what()));
     } catch (...) {
         // The error box itself failed; stderr is the last place left to tell.
-        std::fprintf(stderr, "%s: %s\n", Title.ToUtf8().c_str(), error.what());
+        std::fputs(ErrorLine(Title.ToUtf8(), error.what()).c_str(), stderr);
     }
 }
 

@@ -33,6 +33,8 @@ import shutil
 import sys
 import urllib.parse
 
+import rcssmin
+
 
 def read(path):
     with open(path, encoding="utf-8") as file:
@@ -115,10 +117,11 @@ def with_imports(css):
                   read(css), flags=re.M)
 
 
-def without_comments(css):
-    """The style sheet `css` without its comments, which are for its readers, not the browser's
-    (a fifth of its bytes gzipped); none of its strings holds a comment's start."""
-    return re.sub(r"[ \t]*/\*.*?\*/\n?", "", css, flags=re.S)
+def minified(css):
+    """The style sheet `css` as the browser needs it, by Debian's rcssmin: without its comments,
+    which are for its readers (a fifth of its bytes gzipped), and without the white space that
+    means nothing (another 0.2 KiB)."""
+    return rcssmin.cssmin(css) + "\n"
 
 
 def folder(template, css, start, worker, out_dir, name, window_json=None, faces_css=None):
@@ -127,8 +130,8 @@ def folder(template, css, start, worker, out_dir, name, window_json=None, faces_
         with open(window_json, encoding="utf-8") as file:
             window = json.load(file)
     faces = read(faces_css) if faces_css else ""
-    style = without_comments(faces + with_imports(css).rstrip("\n") + "\n"
-                             + ("\n" + window["css"] if window["css"] else ""))
+    style = minified(faces + with_imports(css).rstrip("\n") + "\n"
+                     + ("\n" + window["css"] if window["css"] else ""))
     write(os.path.join(out_dir, "page", os.path.basename(css)), style)
     tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),
                    os.path.join(out_dir, "page", os.path.basename(css)), start])

@@ -58,6 +58,8 @@ const styleOf = element => [...(styles.get(element) ?? [])].filter(([, value]) =
 for (const side of ["clientWidth", "clientHeight"])
     Object.defineProperty(window.HTMLElement.prototype, side, { get: () => 100000 });
 
+// The program's script decodes its strings with TextDecoder, which jsdom's window lacks.
+window.TextDecoder = TextDecoder;
 window.eval(await readFile(scriptPath, "utf8"));
 const wasm = await readFile(wasmPath);
 const program = await window.createProgram({

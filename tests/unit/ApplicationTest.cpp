@@ -110,8 +110,11 @@ TEST_F(ApplicationObject, DispatchShowsAnErrorBoxForAnExceptionOfAnyType)
 TEST_F(ApplicationObject, DispatchSurvivesAnErrorBoxThatFailsItself)
 {
     presenter->OnBox = [](const Box&) { throw std::runtime_error("auch kaputt"); };
+    testing::internal::CaptureStderr();
     app.Dispatch([] { throw std::runtime_error("kaputt"); });
     EXPECT_EQ(presenter->Boxes.size(), 1u);
+    // The handler's error then goes where a program that cannot start writes its own.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(kTitle) + ": kaputt\n");
 }
 
 TEST_F(ApplicationObject, ShowMessageIsCaptionedWithTheTitle)

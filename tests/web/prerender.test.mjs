@@ -6,9 +6,10 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { createServer } from "node:http";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { clientPlace, element, facts, informationLines, messagesOf, nextBox, readBox, session,
+import { clientPlace, element, facts, informationLines, listening, messagesOf, nextBox, readBox, session,
     site, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
@@ -233,3 +234,43 @@ test("the folder's page shows its window only once the start-up script runs: a c
     await element(page, "BtnSummeAusDrei2").click();
     assert.deepEqual([(await readBox(page)).text], messagesOf("BtnSummeAusDrei2").slice(0, 1));
 });
+
+// The page arrives in two parts, the second 400 ms after the first, the cut inside the window, as
+// a slow network delivers it, or as a slowed CPU's parser, which yields and lets the browser
+// paint what it has, leaves it (at 6 x CPU a tenth of the loads moved): nothing of the window is
+// shown before the whole of it, so nothing moves when the rest comes.
+const cuts = [
+    ["in the title bar, before its close box", 'aria-label="Maximieren"></button>'],
+    ["in the first bit button, after its glyph", "</svg>"],
+];
+for (const [where, cut] of cuts) {
+    test(`the folder's page cut ${where} shows no part of the window on its own: no layout shift`, async () => {
+        const page = state.page;
+        let parts = 1;
+        const server = await listening(createServer(async (request, response) => {
+            const answer = await fetch(state.server.url(request.url.slice(1)));
+            const body = Buffer.from(await answer.arrayBuffer());
+            response.writeHead(answer.status, { "content-type": answer.headers.get("content-type") ?? "",
+                "cache-control": "no-store" });
+            const at = body.indexOf(cut);
+            if (!new URL(request.url, "http://localhost").pathname.endsWith(".html") || at < 0) {
+                response.end(body);
+                return;
+            }
+            parts = 2;
+            response.write(body.subarray(0, at + cut.length));
+            setTimeout(() => response.end(body.subarray(at + cut.length)), 400);
+        }));
+        try {
+            await holdBack(page);
+            await page.goto(server.url("Demoprogramm.html"));
+            assert.equal(parts, 2);
+            await page.evaluate(() => window.release());
+            await waitIdle(page);
+            assert.equal(await page.evaluate(() => window.shifts), 0);
+            assert.deepEqual(state.errors, []);
+        } finally {
+            await server.close();
+        }
+    });
+}

@@ -252,7 +252,8 @@ export function shot(name) {
 export async function rebuildFolder(folder) {
     await appendFile(path.join(folder, "Demoprogramm.js"), '\nwindow.updatedBuild = "neu";\n');
     const web = path.join(here, "../../components/web");
-    execFileSync("python3", [path.join(web, "make_page.py"), "folder",
+    // The build's own Python, which has the page's style sheet minifier.
+    execFileSync(process.env.DEMO_WEB_PYTHON ?? "python3", [path.join(web, "make_page.py"), "folder",
         path.join(web, "page/page.html"), path.join(web, "page/page.css"),
         path.join(web, "page/start.js"), path.join(web, "page/service-worker.js"), folder,
         "Demoprogramm"]);

@@ -26,6 +26,8 @@ def main():
         env = dict(os.environ, DEMO_WEB_SITE=os.path.join(folder, "Demoprogramm"),
                    DEMO_WEB_SINGLE=os.path.join(options.dist, "Demoprogramm.html"),
                    DEMO_WEB_NODE_MODULES=options.modules,
+                   # The suites write a page as the build does, with the build's Python.
+                   DEMO_WEB_PYTHON=sys.executable,
                    DEMO_WEB_OUTPUT=os.path.join(folder, "output"))
         result = subprocess.run([options.node, "--test", "--test-concurrency=1",
                                  "--test-timeout=90000", "--test-reporter=tap", *options.suites],
