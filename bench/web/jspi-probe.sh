@@ -24,6 +24,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 base=$(cd "${2:-$root/build/web}" && pwd)
 variant="$root/build/web-jspi"
 export NODE_PATH=/usr/share/nodejs
+# Debian's Python, as the build takes it: it has the page's fontTools and rcssmin.
+python=/usr/bin/python3
 cmake --preset web -B "$variant" -DDEMO_WEB_JSPI=ON >/dev/null
 cmake --build "$variant" --target Demoprogramm Fehlerprogramm
 web="$root/components/web"
@@ -31,14 +33,14 @@ web="$root/components/web"
 # written again from the base's work files WORK (window, fonts).
 page() {
     cp "$variant/$4/$2.js" "$variant/$4/$2.wasm" "$1/"
-    python3 "$web/make_page.py" folder "$web/page/page.html" "$web/page/page.css" "$3/start.js" \
+    "$python" "$web/make_page.py" folder "$web/page/page.html" "$web/page/page.css" "$3/start.js" \
         "$web/page/service-worker.js" "$1" "$2" "$3/window.json" "$3/faces.css"
 }
 rm -rf "$out"
 mkdir -p "$out/single" "$out/tests/web"
 cp -r "$base/site" "$out/site"
 page "$out/site" Demoprogramm "$base/app/Demoprogramm_page" site
-python3 "$web/make_page.py" single "$out/site" Demoprogramm "$out/single/Demoprogramm.html"
+"$python" "$web/make_page.py" single "$out/site" Demoprogramm "$out/single/Demoprogramm.html"
 # The small program whose handlers fail, for the browser suites' error boxes
 # (DEMO_WEB_FAULT_SITE=OUT/tests/web/fault-site).
 cp -r "$base/tests/web/fault-site" "$out/tests/web/fault-site"
