@@ -18,8 +18,9 @@
         program draws its window when it runs.
     python3 make_page.py single SITE NAME OUT.html
         The single file made from a built folder SITE: the style sheet with its fonts, the icon,
-        the program's script and its .wasm (gzipped) all inside one HTML file, which runs opened
-        from disk.
+        the start-up script, the program's script and its .wasm (gzipped) all inside one HTML
+        file, which runs opened from disk. The program's script and .wasm stand after the window
+        as data blocks, which the start-up script reads once the window is painted.
 """
 
 import base64
@@ -50,9 +51,16 @@ def data_url(path, kind):
         return f"data:{kind};base64," + base64.b64encode(file.read()).decode("ascii")
 
 
-def script(text):
+def script(text, attributes=""):
     # Nothing inside may end the <script> element early.
-    return "<script>\n" + text.strip().replace("</script", "<\\/script") + "\n</script>"
+    return (f"<script{attributes}>\n" + text.strip().replace("</script", "<\\/script")
+            + "\n</script>")
+
+
+def data_block(block_id, kind, text):
+    # A script element of a type that is no script's: the parser keeps its text as it stands,
+    # runs nothing and decodes nothing.
+    return script(text, f' type="{kind}" id="{block_id}"')
 
 
 def replace_once(text, old, new):
@@ -170,15 +178,19 @@ def single(site, name, output):
     icon = data_url(os.path.join(site, "MAINICON.ico"), "image/x-icon")
     page = replace_once(page, 'href="MAINICON.ico"', f'href="{icon}"')
     page = page.replace('src="MAINICON.ico"', f'src="{icon}"')
-    # The .wasm gzipped before its base64: a third of the text, which the browser parses before
-    # it paints the window; the page unpacks it as it compiles (DecompressionStream).
+    # The start-up script in the head, as in the folder's page: it keeps a click on the window
+    # from the first paint on.
+    # Its style sheet before it, so that it asks for the fonts at once.
+    page = replace_once(page, '<script src="page/start.js"></script>\n', "")
+    page = replace_once(page, "</style>", "</style>\n" + script(read(os.path.join(site, "page", "start.js"))))
+    page = replace_once(page, 'data-module=', 'data-embedded data-module=')
+    # The program after the window, in data blocks that the parser neither runs nor decodes:
+    # the start-up script reads them once the window is painted. The .wasm gzipped before its
+    # base64 (a third of the text); the page unpacks it as it compiles (DecompressionStream).
     with open(os.path.join(site, name + ".wasm"), "rb") as file:
         wasm = base64.b64encode(gzip.compress(file.read(), 9, mtime=0)).decode("ascii")
-    program = ('<script type="application/octet-stream" id="program-wasm">\n' + wasm
-               + "\n</script>\n" + script(read(os.path.join(site, name + ".js"))) + "\n"
-               + script(read(os.path.join(site, "page", "start.js"))))
-    # The scripts after the window, which is painted before they run.
-    page = replace_once(page, '<script src="page/start.js"></script>\n', "")
+    program = (data_block("program-js", "text/plain", read(os.path.join(site, name + ".js")))
+               + "\n" + data_block("program-wasm", "application/octet-stream", wasm))
     page = replace_once(page, "</body>", program + "\n</body>")
     if re.search(r'(src|href)="(?!data:)[^"#]', page):
         sys.exit("make_page.py: the single file still refers to a file beside it")

@@ -2,15 +2,16 @@
 // name without ".html" (so renaming the three files renames the program), runs its main and,
 // when main returns, says that the program has ended and offers to start it again. A folder's
 // default page (index.html, or the folder's address) is the program of the page's data-module.
-// The single-file page carries the script before this one and the module, gzipped, in
-// #program-wasm.
-// The folder's page runs this script from its head, before the rest of the page is parsed, so
-// that its window is never shown before a click on it is kept; the page's head has asked for
-// the program's files already. The script waits for the rest of the page only to start.
+// The single-file page (its <html> marked data-embedded) carries both after its window, as data
+// blocks that the parser neither runs nor decodes: the program's script in #program-js, the
+// module, gzipped and in base64, in #program-wasm; they are read once the window is painted.
+// Both pages run this script from their head, before the rest of the page is parsed, so that
+// the window is never shown before a click on it is kept; the folder's page has asked for the
+// program's files already. The script waits for the rest of the page only to start.
 "use strict";
 (function () {
     const root = document.documentElement;
-    const embedded = document.getElementById("program-wasm");
+    const embedded = root.hasAttribute("data-embedded");
     // The page's parts below the head, once they are there.
     const parsed = document.readyState !== "loading" ? Promise.resolve()
         : new Promise(resolve => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
@@ -141,14 +142,16 @@
     const versioned = file => file + (root.dataset.version ? "?v=" + root.dataset.version : "");
     const wasmFile = versioned(sibling(".wasm"));
     // After the next frame: what waits for it leaves the main thread to the window's paint. The
-    // single file's module is decoded then, as the folder's page fetches its module meanwhile.
+    // single file's script and module are read then, as the folder's page fetches them meanwhile.
     const painted = () => new Promise(resolve => {
         requestAnimationFrame(() => setTimeout(resolve, 0));
         // A page in the background paints no frame.
         setTimeout(resolve, 100);
     });
-    // The fonts are named by the style sheet, which this script, in the head, may run before.
-    const styled = parsed.then(() => {
+    // The fonts are named by the style sheet, which this script, in the folder's head, may run
+    // before. The single file's style sheet stands before it: its fonts are asked for at once, so
+    // that they are decoded when the window is first laid out, not laid out with others first.
+    const styled = embedded ? Promise.resolve() : parsed.then(() => {
         const sheet = document.querySelector('link[rel="stylesheet"]');
         return !sheet || sheet.sheet ? null : new Promise(resolve => {
             sheet.addEventListener("load", resolve);
@@ -161,7 +164,7 @@
         .then(() => performance.mark("demoprogramm:fonts"));
     // The window the page holds is painted before the program's script and main take the main
     // thread, which they would take first where the program's files come quickly.
-    const shown = fonts.then(painted);
+    const shown = Promise.all([fonts, parsed]).then(painted);
     const scriptFile = versioned(sibling(".js"));
     // Both files are asked for now (the page's head has asked for them already, unless the page
     // was renamed), and compiled and run once the window is painted.
@@ -182,7 +185,7 @@
     const unpacked = base64 => new Response(new Blob([bytesOf(base64)]).stream()
         .pipeThrough(new DecompressionStream("gzip")), { headers: { "content-type": "application/wasm" } });
     const compiled = (embedded
-        ? shown.then(() => WebAssembly.compileStreaming(unpacked(embedded.textContent.trim())))
+        ? shown.then(() => WebAssembly.compileStreaming(unpacked(byId("program-wasm").textContent.trim())))
         : shown.then(() => WebAssembly.compileStreaming(fetch(wasmFile)))
             .catch(() => fetch(wasmFile).then(response => {
                 if (!response.ok)
@@ -190,7 +193,19 @@
                 return response.arrayBuffer();
             }).then(bytes => WebAssembly.compile(bytes))))
         .then(wasm => (performance.mark("demoprogramm:compiled"), wasm));
-    const loader = embedded ? Promise.resolve(window.createProgram) : shown.then(() => new Promise((resolve, reject) => {
+    // The single file's script runs where its block stands, made a script and put in again: the
+    // parser's own text, so that a policy allows it by its hash, as it would the script written
+    // inline, and Trusted Types ask nothing of it.
+    const runEmbedded = () => {
+        const block = byId("program-js");
+        block.type = "text/javascript";
+        document.head.appendChild(block);
+        if (typeof window.createProgram !== "function")
+            throw new Error("das Skript des Programms lief nicht");
+        performance.mark("demoprogramm:script");
+        return window.createProgram;
+    };
+    const loader = embedded ? shown.then(runEmbedded) : shown.then(() => new Promise((resolve, reject) => {
         const script = document.createElement("script");
         try {
             script.src = scriptFile;
