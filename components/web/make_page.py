@@ -166,6 +166,25 @@ def single(site, name, output):
     page = re.sub(r'(href|src)="(page/[^"?]+)\?v=[0-9a-f]+"', r'\1="\2"',
                   read(os.path.join(site, name + ".html")))
     css = read(os.path.join(site, "page", "page.css"))
+    # The faces of the characters that no German text needs are not parsed before the window is
+    # painted: the start-up script adds them then, from a data block, before the program can
+    # show a text that needs one.
+    later_faces = []
+    # FontFace's names of the descriptors: font-weight is weight, unicode-range unicodeRange.
+    descriptor = {"font-weight": "weight", "font-style": "style", "font-display": "display",
+                  "unicode-range": "unicodeRange"}
+
+    def later_face(rule):
+        fields = dict(re.findall(r"([\w-]+): ([^;]+);", rule.group(1)))
+        source = data_url(os.path.join(site, rule.group(2)), "font/woff2")
+        later_faces.append([fields["font-family"].strip('"'), f'url("{source}") format("woff2")',
+                            {descriptor[key]: value for key, value in fields.items()
+                             if key in descriptor}])
+        return ""
+    css = re.sub(r'@font-face \{([^}]*url\("\.\./(fonts/[^"]+-Rest\.woff2)"\)[^}]*)\}\n',
+                 later_face, css)
+    if not later_faces:
+        sys.exit("make_page.py: the style sheet has no face of the rest of the characters")
     css = re.sub(r'url\("\.\./(fonts/[^"]+\.woff2)"\)',
                  lambda m: f'url("{data_url(os.path.join(site, m.group(1)), "font/woff2")}")', css)
     # Opened from disk, nothing can be installed or kept by a worker.
@@ -178,9 +197,8 @@ def single(site, name, output):
     icon = data_url(os.path.join(site, "MAINICON.ico"), "image/x-icon")
     page = replace_once(page, 'href="MAINICON.ico"', f'href="{icon}"')
     page = page.replace('src="MAINICON.ico"', f'src="{icon}"')
-    # The start-up script in the head, as in the folder's page: it keeps a click on the window
-    # from the first paint on.
-    # Its style sheet before it, so that it asks for the fonts at once.
+    # The start-up script in the head, as in the folder's page, so that it keeps a click on the
+    # window from the first paint on; after the style sheet, so that it asks for the fonts at once.
     page = replace_once(page, '<script src="page/start.js"></script>\n', "")
     page = replace_once(page, "</style>", "</style>\n" + script(read(os.path.join(site, "page", "start.js"))))
     page = replace_once(page, 'data-module=', 'data-embedded data-module=')
@@ -190,7 +208,9 @@ def single(site, name, output):
     with open(os.path.join(site, name + ".wasm"), "rb") as file:
         wasm = base64.b64encode(gzip.compress(file.read(), 9, mtime=0)).decode("ascii")
     program = (data_block("program-js", "text/plain", read(os.path.join(site, name + ".js")))
-               + "\n" + data_block("program-wasm", "application/octet-stream", wasm))
+               + "\n" + data_block("program-wasm", "application/octet-stream", wasm)
+               + "\n" + data_block("program-faces", "application/json",
+                                    json.dumps(later_faces, ensure_ascii=False)))
     page = replace_once(page, "</body>", program + "\n</body>")
     if re.search(r'(src|href)="(?!data:)[^"#]', page):
         sys.exit("make_page.py: the single file still refers to a file beside it")

@@ -4,7 +4,8 @@
 // default page (index.html, or the folder's address) is the program of the page's data-module.
 // The single-file page (its <html> marked data-embedded) carries both after its window, as data
 // blocks that the parser neither runs nor decodes: the program's script in #program-js, the
-// module, gzipped and in base64, in #program-wasm; they are read once the window is painted.
+// module, gzipped and in base64, in #program-wasm, the faces of the characters no German text
+// needs in #program-faces; they are read once the window is painted.
 // Both pages run this script from their head, before the rest of the page is parsed, so that
 // the window is never shown before a click on it is kept; the folder's page has asked for the
 // program's files already. The script waits for the rest of the page only to start.
@@ -196,7 +197,10 @@
     // The single file's script runs where its block stands, made a script and put in again: the
     // parser's own text, so that a policy allows it by its hash, as it would the script written
     // inline, and Trusted Types ask nothing of it.
+    // Before it, the faces of the characters no German text needs, which the window does not.
     const runEmbedded = () => {
+        for (const [family, source, descriptors] of JSON.parse(byId("program-faces").textContent))
+            document.fonts.add(new FontFace(family, source, descriptors));
         const block = byId("program-js");
         block.type = "text/javascript";
         document.head.appendChild(block);
