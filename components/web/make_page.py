@@ -40,6 +40,15 @@ def read(path):
         return file.read()
 
 
+def read_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def gzipped_base64(content):
+    return base64.b64encode(gzip.compress(content, 9, mtime=0)).decode("ascii")
+
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as file:
@@ -200,15 +209,17 @@ def single(site, name, output):
     # The start-up script in the head, as in the folder's page, so that it keeps a click on the
     # window from the first paint on; after the style sheet, so that it asks for the fonts at once.
     page = replace_once(page, '<script src="page/start.js"></script>\n', "")
-    page = replace_once(page, "</style>", "</style>\n" + script(read(os.path.join(site, "page", "start.js"))))
+    page = replace_once(page, "</style>",
+                        "</style>\n" + script(read(os.path.join(site, "page", "start.js"))))
     page = replace_once(page, 'data-module=', 'data-embedded data-module=')
     # The program after the window, in data blocks that the parser neither runs nor decodes:
-    # the start-up script reads them once the window is painted. The .wasm gzipped before its
-    # base64 (a third of the text); the page unpacks it as it compiles (DecompressionStream).
-    with open(os.path.join(site, name + ".wasm"), "rb") as file:
-        wasm = base64.b64encode(gzip.compress(file.read(), 9, mtime=0)).decode("ascii")
-    program = (data_block("program-js", "text/plain", read(os.path.join(site, name + ".js")))
-               + "\n" + data_block("program-wasm", "application/octet-stream", wasm)
+    # the start-up script reads them once the window is painted. The script and the .wasm
+    # gzipped before their base64 (a third of the text the parser reads before the paint); the
+    # page unpacks them (DecompressionStream).
+    program = (data_block("program-js", "application/octet-stream",
+                          gzipped_base64(read_bytes(os.path.join(site, name + ".js"))))
+               + "\n" + data_block("program-wasm", "application/octet-stream",
+                                    gzipped_base64(read_bytes(os.path.join(site, name + ".wasm"))))
                + "\n" + data_block("program-faces", "application/json",
                                     json.dumps(later_faces, ensure_ascii=False)))
     page = replace_once(page, "</body>", program + "\n</body>")

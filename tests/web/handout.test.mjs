@@ -310,11 +310,12 @@ for (const [source, sandbox, line] of sandboxes) {
 
 // Served by a course site, the single file needs a policy of its own: its scripts and style sheet
 // are inside it, allowed by their hashes, which the release publishes with each version
-// (packaging/release_docs.py policy). Under that policy it runs; under the folder's it refuses.
+// (packaging/release_docs.py policy). Under that policy it runs, with Trusted Types required
+// too; under the folder's it refuses.
 const singlePolicy = execFileSync("python3", [path.join(here, "../../packaging/release_docs.py"),
     "policy", single], { encoding: "utf8" }).trim();
-test("the single file, served, runs under the policy published for it and under no policy", async () => {
-    for (const policy of [singlePolicy, null]) {
+test("the single file, served, runs under the policy published for it, with Trusted Types required too, and under no policy", async () => {
+    for (const policy of [singlePolicy, `${singlePolicy}; require-trusted-types-for 'script'`, null]) {
         await inFolder(async root => {
             await cp(single, path.join(root, "Demoprogramm.html"));
             const server = await serve(root, { headers: policy ? { "content-security-policy": policy } : {} });

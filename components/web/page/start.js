@@ -3,9 +3,9 @@
 // when main returns, says that the program has ended and offers to start it again. A folder's
 // default page (index.html, or the folder's address) is the program of the page's data-module.
 // The single-file page (its <html> marked data-embedded) carries both after its window, as data
-// blocks that the parser neither runs nor decodes: the program's script in #program-js, the
-// module, gzipped and in base64, in #program-wasm, the faces of the characters no German text
-// needs in #program-faces; they are read once the window is painted.
+// blocks that the parser neither runs nor decodes: the program's script in #program-js and its
+// module in #program-wasm, each gzipped and in base64, the faces of the characters no German
+// text needs in #program-faces; they are read once the window is painted.
 // Both pages run this script from their head, before the rest of the page is parsed, so that
 // the window is never shown before a click on it is kept; the folder's page has asked for the
 // program's files already. The script waits for the rest of the page only to start.
@@ -182,11 +182,12 @@
     }
     const bytesOf = base64 => Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64)
         : Uint8Array.from(atob(base64), c => c.charCodeAt(0));
-    // Its module is gzipped, and unpacked as it is compiled.
-    const unpacked = base64 => new Response(new Blob([bytesOf(base64)]).stream()
-        .pipeThrough(new DecompressionStream("gzip")), { headers: { "content-type": "application/wasm" } });
+    // The single file's blocks are gzipped, and unpacked as they are read.
+    const unpacked = (id, headers) => new Response(new Blob([bytesOf(byId(id).textContent.trim())])
+        .stream().pipeThrough(new DecompressionStream("gzip")), { headers });
     const compiled = (embedded
-        ? shown.then(() => WebAssembly.compileStreaming(unpacked(byId("program-wasm").textContent.trim())))
+        ? shown.then(() => WebAssembly.compileStreaming(unpacked("program-wasm",
+            { "content-type": "application/wasm" })))
         : shown.then(() => WebAssembly.compileStreaming(fetch(wasmFile)))
             .catch(() => fetch(wasmFile).then(response => {
                 if (!response.ok)
@@ -194,16 +195,23 @@
                 return response.arrayBuffer();
             }).then(bytes => WebAssembly.compile(bytes))))
         .then(wasm => (performance.mark("demoprogramm:compiled"), wasm));
-    // The single file's script runs where its block stands, made a script and put in again: the
-    // parser's own text, so that a policy allows it by its hash, as it would the script written
-    // inline, and Trusted Types ask nothing of it.
-    // Before it, the faces of the characters no German text needs, which the window does not.
-    const runEmbedded = () => {
+    // The single file's script, unpacked, runs as an inline script, which a policy allows by the
+    // hash of its text; under Trusted Types its text passes a policy of the page's own, which
+    // passes this text alone. Before it, the faces of the characters no German text needs,
+    // which the window does not.
+    const runEmbedded = async () => {
         for (const [family, source, descriptors] of JSON.parse(byId("program-faces").textContent))
             document.fonts.add(new FontFace(family, source, descriptors));
-        const block = byId("program-js");
-        block.type = "text/javascript";
-        document.head.appendChild(block);
+        const text = await unpacked("program-js").text();
+        const script = document.createElement("script");
+        try {
+            script.text = window.trustedTypes ? trustedTypes.createPolicy("demoprogramm",
+                { createScript: () => text }).createScript("") : text;
+        } catch (error) {
+            refuse(forbidden["require-trusted-types-for"]);
+            throw error;
+        }
+        document.head.appendChild(script);
         if (typeof window.createProgram !== "function")
             throw new Error("das Skript des Programms lief nicht");
         performance.mark("demoprogramm:script");
