@@ -5,6 +5,7 @@ import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { copyFile, cp, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import os from "node:os";
@@ -352,6 +353,31 @@ test(`the single file, served under the folder's policy "${needed}", refuses wit
                 scriptsForbidden, { timeout: 10000 });
             await state.page.waitForTimeout(1000);
             assert.equal(await state.page.evaluate(() => window.demoprogramm?.state ?? null), null);
+        } finally {
+            await server.close();
+        }
+    });
+});
+
+// A policy that allows the single file's start-up script but not the program's script, which the
+// start-up script runs once the window is painted: the page says so in its one line, and no
+// other line comes first.
+test("the single file, served under a policy that allows its start-up script alone, shows the one line", async () => {
+    const page = await readFile(single, "utf8");
+    const startUp = page.match(/<script>(.*?)<\/script>/s)[1];
+    const hash = createHash("sha256").update(startUp).digest("base64");
+    const policy = singlePolicy.replace(/script-src [^;]*;/, `script-src 'sha256-${hash}' 'wasm-unsafe-eval';`);
+    await inFolder(async root => {
+        await cp(single, path.join(root, "Demoprogramm.html"));
+        const server = await serve(root, { headers: { "content-security-policy": policy } });
+        try {
+            await watchMessages(state.page);
+            await state.page.goto(server.url("Demoprogramm.html"));
+            await state.page.waitForFunction(() => window.demoprogramm?.state === "refused", null,
+                { timeout: 10000 });
+            await state.page.waitForTimeout(1000);
+            assert.deepEqual(await visibleLines(state.page), [policyForbids]);
+            assert.deepEqual(await shownMessages(state.page), [policyForbids]);
         } finally {
             await server.close();
         }

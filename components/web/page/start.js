@@ -212,8 +212,11 @@
             throw error;
         }
         document.head.appendChild(script);
-        if (typeof window.createProgram !== "function")
+        if (typeof window.createProgram !== "function") {
+            // A policy that refused it says so in the task after: its line, not this error.
+            await new Promise(resolve => setTimeout(resolve, 0));
             throw new Error("das Skript des Programms lief nicht");
+        }
         performance.mark("demoprogramm:script");
         return window.createProgram;
     };
