@@ -98,12 +98,16 @@ FOLDER_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 
 def single_file_policy(page):
     """The strictest security policy under which the single file runs: its inline scripts and
-    style sheet allowed by their SHA-256 (a data block such as the embedded .wasm is no script),
+    style sheet allowed by their SHA-256 (a data block such as the embedded .wasm is no script;
+    #program-js is the program's script, gzipped, which the start-up script runs inline),
     its .wasm compiled, its fonts and icon from the data: addresses inside it, nothing else."""
     def digest(text):
         return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
     scripts = [digest(m.group(2)) for m in re.finditer(r"<script(\s[^>]*)?>(.*?)</script>", page, re.S)
                if not re.search(r'\btype="(?!text/javascript|module)', m.group(1) or "")]
+    program = re.search(r'<script [^>]*\bid="program-js"[^>]*>(.*?)</script>', page, re.S)
+    if program:
+        scripts.append(digest(gzip.decompress(base64.b64decode(program.group(1))).decode()))
     styles = [digest(text) for text in re.findall(r"<style>(.*?)</style>", page, re.S)]
     if not scripts or not styles:
         sys.exit("the page has no inline script or style sheet: is it the single file?")

@@ -18,8 +18,9 @@
         program draws its window when it runs.
     python3 make_page.py single SITE NAME OUT.html
         The single file made from a built folder SITE: the style sheet with its fonts, the icon,
-        the program's script and its .wasm (gzipped) all inside one HTML file, which runs opened
-        from disk.
+        the start-up script, the program's script and its .wasm (gzipped) all inside one HTML
+        file, which runs opened from disk. The program's script and .wasm stand after the window
+        as data blocks, which the start-up script reads once the window is painted.
 """
 
 import base64
@@ -41,6 +42,15 @@ def read(path):
         return file.read()
 
 
+def read_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def gzipped_base64(content):
+    return base64.b64encode(gzip.compress(content, 9, mtime=0)).decode("ascii")
+
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as file:
@@ -52,9 +62,16 @@ def data_url(path, kind):
         return f"data:{kind};base64," + base64.b64encode(file.read()).decode("ascii")
 
 
-def script(text):
+def script(text, attributes=""):
     # Nothing inside may end the <script> element early.
-    return "<script>\n" + text.strip().replace("</script", "<\\/script") + "\n</script>"
+    return (f"<script{attributes}>\n" + text.strip().replace("</script", "<\\/script")
+            + "\n</script>")
+
+
+def data_block(block_id, kind, text):
+    # A script element of a type that is no script's: the parser keeps its text as it stands,
+    # runs nothing and decodes nothing.
+    return script(text, f' type="{kind}" id="{block_id}"')
 
 
 def replace_once(text, old, new):
@@ -161,6 +178,25 @@ def single(site, name, output):
     page = re.sub(r'(href|src)="(page/[^"?]+)\?v=[0-9a-f]+"', r'\1="\2"',
                   read(os.path.join(site, name + ".html")))
     css = read(os.path.join(site, "page", "page.css"))
+    # The faces of the characters that no German text needs are not parsed before the window is
+    # painted: the start-up script adds them then, from a data block, before the program can
+    # show a text that needs one.
+    later_faces = []
+    # FontFace's names of the descriptors: font-weight is weight, unicode-range unicodeRange.
+    descriptor = {"font-weight": "weight", "font-style": "style", "font-display": "display",
+                  "unicode-range": "unicodeRange"}
+
+    def later_face(rule):
+        fields = dict(re.findall(r"([\w-]+): ([^;]+);", rule.group(1)))
+        source = data_url(os.path.join(site, rule.group(2)), "font/woff2")
+        later_faces.append([fields["font-family"].strip('"'), f'url("{source}") format("woff2")',
+                            {descriptor[key]: value for key, value in fields.items()
+                             if key in descriptor}])
+        return ""
+    css = re.sub(r'@font-face \{([^}]*url\("\.\./(fonts/[^"]+-Rest\.woff2)"\)[^}]*)\}\n',
+                 later_face, css)
+    if not later_faces:
+        sys.exit("make_page.py: the style sheet has no face of the rest of the characters")
     css = re.sub(r'url\("\.\./(fonts/[^"]+\.woff2)"\)',
                  lambda m: f'url("{data_url(os.path.join(site, m.group(1)), "font/woff2")}")', css)
     # Opened from disk, nothing can be installed or kept by a worker.
@@ -173,15 +209,22 @@ def single(site, name, output):
     icon = data_url(os.path.join(site, "MAINICON.ico"), "image/x-icon")
     page = replace_once(page, 'href="MAINICON.ico"', f'href="{icon}"')
     page = page.replace('src="MAINICON.ico"', f'src="{icon}"')
-    # The .wasm gzipped before its base64: a third of the text, which the browser parses before
-    # it paints the window; the page unpacks it as it compiles (DecompressionStream).
-    with open(os.path.join(site, name + ".wasm"), "rb") as file:
-        wasm = base64.b64encode(gzip.compress(file.read(), 9, mtime=0)).decode("ascii")
-    program = ('<script type="application/octet-stream" id="program-wasm">\n' + wasm
-               + "\n</script>\n" + script(read(os.path.join(site, name + ".js"))) + "\n"
-               + script(read(os.path.join(site, "page", "start.js"))))
-    # The scripts after the window, which is painted before they run.
+    # The start-up script in the head, as in the folder's page, so that it keeps a click on the
+    # window from the first paint on; after the style sheet, so that it asks for the fonts at once.
     page = replace_once(page, '<script src="page/start.js"></script>\n', "")
+    page = replace_once(page, "</style>",
+                        "</style>\n" + script(read(os.path.join(site, "page", "start.js"))))
+    page = replace_once(page, 'data-module=', 'data-embedded data-module=')
+    # The program after the window, in data blocks that the parser neither runs nor decodes:
+    # the start-up script reads them once the window is painted. The script and the .wasm
+    # gzipped before their base64 (a third of the text the parser reads before the paint); the
+    # page unpacks them (DecompressionStream).
+    program = (data_block("program-js", "application/octet-stream",
+                          gzipped_base64(read_bytes(os.path.join(site, name + ".js"))))
+               + "\n" + data_block("program-wasm", "application/octet-stream",
+                                    gzipped_base64(read_bytes(os.path.join(site, name + ".wasm"))))
+               + "\n" + data_block("program-faces", "application/json",
+                                    json.dumps(later_faces, ensure_ascii=False)))
     page = replace_once(page, "</body>", program + "\n</body>")
     if re.search(r'(src|href)="(?!data:)[^"#]', page):
         sys.exit("make_page.py: the single file still refers to a file beside it")

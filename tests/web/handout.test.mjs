@@ -5,6 +5,7 @@ import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { copyFile, cp, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import os from "node:os";
@@ -310,11 +311,12 @@ for (const [source, sandbox, line] of sandboxes) {
 
 // Served by a course site, the single file needs a policy of its own: its scripts and style sheet
 // are inside it, allowed by their hashes, which the release publishes with each version
-// (packaging/release_docs.py policy). Under that policy it runs; under the folder's it refuses.
+// (packaging/release_docs.py policy). Under that policy it runs, with Trusted Types required
+// too; under the folder's it refuses.
 const singlePolicy = execFileSync("python3", [path.join(here, "../../packaging/release_docs.py"),
     "policy", single], { encoding: "utf8" }).trim();
-test("the single file, served, runs under the policy published for it and under no policy", async () => {
-    for (const policy of [singlePolicy, null]) {
+test("the single file, served, runs under the policy published for it, with Trusted Types required too, and under no policy", async () => {
+    for (const policy of [singlePolicy, `${singlePolicy}; require-trusted-types-for 'script'`, null]) {
         await inFolder(async root => {
             await cp(single, path.join(root, "Demoprogramm.html"));
             const server = await serve(root, { headers: policy ? { "content-security-policy": policy } : {} });
@@ -351,6 +353,31 @@ test(`the single file, served under the folder's policy "${needed}", refuses wit
                 scriptsForbidden, { timeout: 10000 });
             await state.page.waitForTimeout(1000);
             assert.equal(await state.page.evaluate(() => window.demoprogramm?.state ?? null), null);
+        } finally {
+            await server.close();
+        }
+    });
+});
+
+// A policy that allows the single file's start-up script but not the program's script, which the
+// start-up script runs once the window is painted: the page says so in its one line, and no
+// other line comes first.
+test("the single file, served under a policy that allows its start-up script alone, shows the one line", async () => {
+    const page = await readFile(single, "utf8");
+    const startUp = page.match(/<script>(.*?)<\/script>/s)[1];
+    const hash = createHash("sha256").update(startUp).digest("base64");
+    const policy = singlePolicy.replace(/script-src [^;]*;/, `script-src 'sha256-${hash}' 'wasm-unsafe-eval';`);
+    await inFolder(async root => {
+        await cp(single, path.join(root, "Demoprogramm.html"));
+        const server = await serve(root, { headers: { "content-security-policy": policy } });
+        try {
+            await watchMessages(state.page);
+            await state.page.goto(server.url("Demoprogramm.html"));
+            await state.page.waitForFunction(() => window.demoprogramm?.state === "refused", null,
+                { timeout: 10000 });
+            await state.page.waitForTimeout(1000);
+            assert.deepEqual(await visibleLines(state.page), [policyForbids]);
+            assert.deepEqual(await shownMessages(state.page), [policyForbids]);
         } finally {
             await server.close();
         }

@@ -274,3 +274,25 @@ for (const [where, cut] of cuts) {
         }
     });
 }
+
+// The single file holds its program after the window, read once the window is painted: a click
+// made on the window the moment it is in the page, while the rest is still being parsed and
+// before the program's script has run, is kept and answered once the program runs.
+test("the single file keeps a click made on its window as soon as the window is in the page, before its program is read", async () => {
+    const page = state.page;
+    await page.addInitScript(button => {
+        new MutationObserver((records, observer) => {
+            const target = document.querySelector(`[data-name="${button}"]`);
+            if (!target)
+                return;
+            observer.disconnect();
+            window.early = { programRead: typeof window.createProgram === "function",
+                parsed: document.readyState !== "loading" };
+            target.click();
+        }).observe(document, { childList: true, subtree: true });
+    }, "BtnSummeAusDrei2");
+    await page.goto(pathToFileURL(single).href);
+    assert.deepEqual([(await readBox(page)).text], messagesOf("BtnSummeAusDrei2").slice(0, 1));
+    assert.deepEqual(await page.evaluate(() => window.early), { programRead: false, parsed: false });
+    assert.deepEqual(state.errors, []);
+});

@@ -3,9 +3,12 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { clientPlace, control, element, facts, session, shot, start } from "./support.mjs";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { clientPlace, control, element, facts, session, shot, site, start, waitIdle } from "./support.mjs";
 
 const state = session(hooks);
+const single = process.env.DEMO_WEB_SINGLE ?? path.join(site, "../single/Demoprogramm.html");
 
 async function rect(locator) {
     return locator.evaluate(e => {
@@ -121,36 +124,47 @@ test("the page's own fonts draw the window: regular, bold and italic faces", asy
 });
 
 // The window's texts need only a part of each face; a text with any other character a
-// Windows-1252 text can hold is still drawn with the page's own font, in every face.
-test("every Windows-1252 character is drawn with the page's own font, in each face", async () => {
-    await start(state);
-    const cdp = await state.page.context().newCDPSession(state.page);
-    await cdp.send("DOM.enable");
-    await cdp.send("CSS.enable");
-    const faces = { Regular: "normal 12px", Bold: "bold 12px", Italic: "italic 12px" };
-    await state.page.evaluate(faces => {
-        const bytes = [];
-        for (let b = 0x20; b <= 0xff; ++b)
-            if (b !== 0x7f && ![0x81, 0x8d, 0x8f, 0x90, 0x9d].includes(b))
-                bytes.push(b);
-        const text = new TextDecoder("windows-1252").decode(new Uint8Array(bytes));
-        for (const [face, font] of Object.entries(faces)) {
-            const span = document.createElement("span");
-            span.id = `all-${face}`;
-            span.textContent = text;
-            span.style.font = `${font} "Demo Sans", "Liberation Sans", Arial, sans-serif`;
-            document.body.append(span);
+// Windows-1252 text can hold is still drawn with the page's own font, in every face: in the
+// folder's page and in the single file, whose start-up script adds those faces once its window
+// is painted.
+const pages = [
+    ["the folder's page", () => start(state)],
+    ["the single file", async () => {
+        await state.page.goto(pathToFileURL(single).href);
+        await waitIdle(state.page);
+    }],
+];
+for (const [name, open] of pages) {
+    test(`${name}: every Windows-1252 character is drawn with the page's own font, in each face`, async () => {
+        await open();
+        const cdp = await state.page.context().newCDPSession(state.page);
+        await cdp.send("DOM.enable");
+        await cdp.send("CSS.enable");
+        const faces = { Regular: "normal 12px", Bold: "bold 12px", Italic: "italic 12px" };
+        await state.page.evaluate(faces => {
+            const bytes = [];
+            for (let b = 0x20; b <= 0xff; ++b)
+                if (b !== 0x7f && ![0x81, 0x8d, 0x8f, 0x90, 0x9d].includes(b))
+                    bytes.push(b);
+            const text = new TextDecoder("windows-1252").decode(new Uint8Array(bytes));
+            for (const [face, font] of Object.entries(faces)) {
+                const span = document.createElement("span");
+                span.id = `all-${face}`;
+                span.textContent = text;
+                span.style.font = `${font} "Demo Sans", "Liberation Sans", Arial, sans-serif`;
+                document.body.append(span);
+            }
+            return document.fonts.ready;
+        }, faces);
+        const { root } = await cdp.send("DOM.getDocument", { depth: -1 });
+        for (const face of Object.keys(faces)) {
+            const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector: `#all-${face}` });
+            const { fonts } = await cdp.send("CSS.getPlatformFontsForNode", { nodeId });
+            assert.deepEqual([...new Set(fonts.map(f => `${f.familyName} ${f.postScriptName}`))],
+                [`Demo Sans Demo-Sans-${face}`], face);
         }
-        return document.fonts.ready;
-    }, faces);
-    const { root } = await cdp.send("DOM.getDocument", { depth: -1 });
-    for (const face of Object.keys(faces)) {
-        const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector: `#all-${face}` });
-        const { fonts } = await cdp.send("CSS.getPlatformFontsForNode", { nodeId });
-        assert.deepEqual([...new Set(fonts.map(f => `${f.familyName} ${f.postScriptName}`))],
-            [`Demo Sans Demo-Sans-${face}`], face);
-    }
-});
+    });
+}
 
 test("Tab goes round the buttons in tab order, Shift+Tab back", async () => {
     await start(state);

@@ -2,15 +2,17 @@
 // name without ".html" (so renaming the three files renames the program), runs its main and,
 // when main returns, says that the program has ended and offers to start it again. A folder's
 // default page (index.html, or the folder's address) is the program of the page's data-module.
-// The single-file page carries the script before this one and the module, gzipped, in
-// #program-wasm.
-// The folder's page runs this script from its head, before the rest of the page is parsed, so
-// that its window is never shown before a click on it is kept; the page's head has asked for
-// the program's files already. The script waits for the rest of the page only to start.
+// The single-file page (its <html> marked data-embedded) carries both after its window, as data
+// blocks that the parser neither runs nor decodes: the program's script in #program-js and its
+// module in #program-wasm, each gzipped and in base64, the faces of the characters no German
+// text needs in #program-faces; they are read once the window is painted.
+// Both pages run this script from their head, before the rest of the page is parsed, so that
+// the window is never shown before a click on it is kept; the folder's page has asked for the
+// program's files already. The script waits for the rest of the page only to start.
 "use strict";
 (function () {
     const root = document.documentElement;
-    const embedded = document.getElementById("program-wasm");
+    const embedded = root.hasAttribute("data-embedded");
     // The page's parts below the head, once they are there.
     const parsed = document.readyState !== "loading" ? Promise.resolve()
         : new Promise(resolve => document.addEventListener("DOMContentLoaded", resolve, { once: true }));
@@ -141,14 +143,16 @@
     const versioned = file => file + (root.dataset.version ? "?v=" + root.dataset.version : "");
     const wasmFile = versioned(sibling(".wasm"));
     // After the next frame: what waits for it leaves the main thread to the window's paint. The
-    // single file's module is decoded then, as the folder's page fetches its module meanwhile.
+    // single file's script and module are read then, as the folder's page fetches them meanwhile.
     const painted = () => new Promise(resolve => {
         requestAnimationFrame(() => setTimeout(resolve, 0));
         // A page in the background paints no frame.
         setTimeout(resolve, 100);
     });
-    // The fonts are named by the style sheet, which this script, in the head, may run before.
-    const styled = parsed.then(() => {
+    // The fonts are named by the style sheet, which this script, in the folder's head, may run
+    // before. The single file's style sheet stands before it: its fonts are asked for at once, so
+    // that they are decoded when the window is first laid out, not laid out with others first.
+    const styled = embedded ? Promise.resolve() : parsed.then(() => {
         const sheet = document.querySelector('link[rel="stylesheet"]');
         return !sheet || sheet.sheet ? null : new Promise(resolve => {
             sheet.addEventListener("load", resolve);
@@ -161,7 +165,7 @@
         .then(() => performance.mark("demoprogramm:fonts"));
     // The window the page holds is painted before the program's script and main take the main
     // thread, which they would take first where the program's files come quickly.
-    const shown = fonts.then(painted);
+    const shown = Promise.all([fonts, parsed]).then(painted);
     const scriptFile = versioned(sibling(".js"));
     // Both files are asked for now (the page's head has asked for them already, unless the page
     // was renamed), and compiled and run once the window is painted.
@@ -178,11 +182,12 @@
     }
     const bytesOf = base64 => Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64)
         : Uint8Array.from(atob(base64), c => c.charCodeAt(0));
-    // Its module is gzipped, and unpacked as it is compiled.
-    const unpacked = base64 => new Response(new Blob([bytesOf(base64)]).stream()
-        .pipeThrough(new DecompressionStream("gzip")), { headers: { "content-type": "application/wasm" } });
+    // The single file's blocks are gzipped, and unpacked as they are read.
+    const unpacked = (id, headers) => new Response(new Blob([bytesOf(byId(id).textContent.trim())])
+        .stream().pipeThrough(new DecompressionStream("gzip")), { headers });
     const compiled = (embedded
-        ? shown.then(() => WebAssembly.compileStreaming(unpacked(embedded.textContent.trim())))
+        ? shown.then(() => WebAssembly.compileStreaming(unpacked("program-wasm",
+            { "content-type": "application/wasm" })))
         : shown.then(() => WebAssembly.compileStreaming(fetch(wasmFile)))
             .catch(() => fetch(wasmFile).then(response => {
                 if (!response.ok)
@@ -190,7 +195,32 @@
                 return response.arrayBuffer();
             }).then(bytes => WebAssembly.compile(bytes))))
         .then(wasm => (performance.mark("demoprogramm:compiled"), wasm));
-    const loader = embedded ? Promise.resolve(window.createProgram) : shown.then(() => new Promise((resolve, reject) => {
+    // The single file's script, unpacked, runs as an inline script, which a policy allows by the
+    // hash of its text; under Trusted Types its text passes a policy of the page's own, which
+    // passes this text alone. Before it, the faces of the characters no German text needs,
+    // which the window does not.
+    const runEmbedded = async () => {
+        for (const [family, source, descriptors] of JSON.parse(byId("program-faces").textContent))
+            document.fonts.add(new FontFace(family, source, descriptors));
+        const text = await unpacked("program-js").text();
+        const script = document.createElement("script");
+        try {
+            script.text = window.trustedTypes ? trustedTypes.createPolicy("demoprogramm",
+                { createScript: () => text }).createScript("") : text;
+        } catch (error) {
+            refuse(forbidden["require-trusted-types-for"]);
+            throw error;
+        }
+        document.head.appendChild(script);
+        if (typeof window.createProgram !== "function") {
+            // A policy that refused it says so in the task after: its line, not this error.
+            await new Promise(resolve => setTimeout(resolve, 0));
+            throw new Error("das Skript des Programms lief nicht");
+        }
+        performance.mark("demoprogramm:script");
+        return window.createProgram;
+    };
+    const loader = embedded ? shown.then(runEmbedded) : shown.then(() => new Promise((resolve, reject) => {
         const script = document.createElement("script");
         try {
             script.src = scriptFile;
