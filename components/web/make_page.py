@@ -187,13 +187,15 @@ def single(site, name, output):
                   "unicode-range": "unicodeRange"}
 
     def later_face(rule):
-        fields = dict(re.findall(r"([\w-]+): ([^;]+);", rule.group(1)))
+        fields = dict(re.findall(r"([\w-]+)\s*:\s*([^;]+)", rule.group(1)))
         source = data_url(os.path.join(site, rule.group(2)), "font/woff2")
         later_faces.append([fields["font-family"].strip('"'), f'url("{source}") format("woff2")',
                             {descriptor[key]: value for key, value in fields.items()
                              if key in descriptor}])
         return ""
-    css = re.sub(r'@font-face \{([^}]*url\("\.\./(fonts/[^"]+-Rest\.woff2)"\)[^}]*)\}\n',
+    # The style sheet is minified: its rules stand without white space, the last declaration
+    # without its semicolon.
+    css = re.sub(r'@font-face\s*\{([^}]*url\("\.\./(fonts/[^"]+-Rest\.woff2)"\)[^}]*)\}\n?',
                  later_face, css)
     if not later_faces:
         sys.exit("make_page.py: the style sheet has no face of the rest of the characters")
