@@ -325,8 +325,9 @@ class Bench:
             f"Runs: {self.runs} per program, each with {self.rounds} clicks on each of "
             f"{len(BUTTONS)} buttons; Xvfb {harness.SCREEN_WIDTH}x{harness.SCREEN_HEIGHT}x24 with "
             f"{manager}, a fresh display every {self.runs_per_display} runs; a frame is final "
-            f"after {self.quiet_ms} ms without change or move; {self.instances} copies at once: "
-            f"{self.instance_runs} runs.  ",
+            f"after {self.quiet_ms} ms without change or move; "
+            + (f"{self.instances} copies at once: {self.instance_runs} runs.  "
+               if self.instances >= 2 else "copies at once: not measured.  "),
             *([] if self.wine or "floor_fltk" in self.programs else
               ["floor_fltk: not measured without a window manager (FLTK's windows do not take "
                "the keyboard there).  "]),
@@ -395,8 +396,9 @@ class Bench:
              ("Demoprogramm", "click_all_ms", "median"), GOAL_CLICK_QT),
             (f"click to box at most {GOAL_CLICK_QT:.2f} x {self.floor} (p99)",
              ("Demoprogramm", "click_all_ms", "p99"), GOAL_CLICK_QT),
-            (f"{self.instances} at once within {GOAL_INSTANCES_QT:.2f} x {self.floor} (median)",
-             ("Demoprogramm", "crowd_ms", "median"), GOAL_INSTANCES_QT),
+            *([(f"{self.instances} at once within {GOAL_INSTANCES_QT:.2f} x {self.floor} (median)",
+                ("Demoprogramm", "crowd_ms", "median"), GOAL_INSTANCES_QT)]
+              if self.instances >= 2 else []),
             (f"peak memory at most {GOAL_MEMORY_QT:.2f} x {self.floor} (median)",
              ("Demoprogramm", "maxrss_mib", "median"), GOAL_MEMORY_QT),
         ]
