@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""bench/results.py: the run under Wine and the Linux run each replace only their own tables."""
+"""The benchmark's own logic: bench/results.py, with which the run under Wine and the Linux run
+each replace only their own tables, and bench.py's options for the run under Wine. Run with
+PYTHONPATH=tests (bench.py imports the outside tests' harness)."""
 
 import os
 import sys
@@ -7,6 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from results import merge_sections  # noqa: E402
+import bench  # noqa: E402
 
 HEAD = "# Benchmark results\n\nWritten by `bench/run.sh --update-results`.\n\n"
 LINUX = ("## Under openbox, with a session bus\n\n| a | 1 |\n\n### Per box\n\n| b | 2 |\n\n"
@@ -34,6 +37,21 @@ class MergeSections(unittest.TestCase):
 
     def test_a_file_without_sections_keeps_its_text_and_gets_them(self):
         self.assertEqual(merge_sections(HEAD, WINE), HEAD + WINE)
+
+
+class WineOptions(unittest.TestCase):
+    def test_copies_at_once_are_started_under_linux_only_unless_asked_for(self):
+        self.assertEqual(bench.parse_options([]).instances, 20)
+        self.assertEqual(bench.parse_options(["--wine"]).instances, 0)
+        self.assertEqual(bench.parse_options(["--wine", "--instances", "5"]).instances, 5)
+
+    def test_wine_is_measured_under_openbox_only(self):
+        with self.assertRaises(SystemExit), open(os.devnull, "w") as quiet:
+            stderr, sys.stderr = sys.stderr, quiet
+            try:
+                bench.parse_options(["--wine", "--wm", "none"])
+            finally:
+                sys.stderr = stderr
 
 
 if __name__ == "__main__":
