@@ -46,7 +46,8 @@ int Dpi()
     return dpi > 0 ? dpi : kDesignDpi;
 }
 
-struct Floor {
+// The window and what it draws with; the window keeps a pointer to it (GWLP_USERDATA).
+struct State {
     int dpi = kDesignDpi;
     HWND window = nullptr;
     HWND firstFocus = nullptr;
@@ -62,22 +63,20 @@ struct Floor {
     int Scaled(int length) const { return MulDiv(length, dpi, kDesignDpi); }
 };
 
-Floor floor; // the one window's state, as a plain Win32 program keeps it
-
-HFONT MakeFont(const facts::Font& font)
+HFONT MakeFont(State& state, const facts::Font& font)
 {
-    HFONT made = CreateFontW(floor.Scaled(font.height), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+    HFONT made = CreateFontW(state.Scaled(font.height), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
         font.italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(font.name).c_str());
-    floor.fonts.push_back(made);
+    state.fonts.push_back(made);
     return made;
 }
 
 // The glyph drawn onto the buttons' face colour, at the screen's resolution.
-HBITMAP GlyphBitmap(comp::TBitBtnKind kind)
+HBITMAP GlyphBitmap(const State& state, comp::TBitBtnKind kind)
 {
     const comp::PixelImage glyph = comp::DecodeXpm(comp::glyphs::ForKind(kind)->picture);
-    const int size = floor.Scaled(comp::glyphs::kSize);
+    const int size = state.Scaled(comp::glyphs::kSize);
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
     HDC dc = CreateCompatibleDC(screen);
@@ -110,7 +109,7 @@ int IndexOf(std::string_view name)
     return -1;
 }
 
-void CreateControls()
+void CreateControls(State& state)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     for (std::size_t i = 0; i < std::size(facts::kControls); ++i) {
@@ -154,18 +153,18 @@ void CreateControls()
             control.type == facts::Class::TLabel && parent >= 0)
             width = std::max(width, facts::kControls[parent].width - 2 * control.left);
         HWND handle = CreateWindowExW(0, className, Wide(control.caption).c_str(), style,
-            floor.Scaled(left), floor.Scaled(top), floor.Scaled(width),
-            floor.Scaled(control.height), floor.window,
+            state.Scaled(left), state.Scaled(top), state.Scaled(width),
+            state.Scaled(control.height), state.window,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + static_cast<int>(i))), instance,
             nullptr);
-        floor.handles[i] = handle;
-        floor.controlFonts[i] = MakeFont(control.font);
-        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(floor.controlFonts[i]), FALSE);
-        if (!floor.firstFocus && (style & WS_TABSTOP))
-            floor.firstFocus = handle;
+        state.handles[i] = handle;
+        state.controlFonts[i] = MakeFont(state, control.font);
+        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(state.controlFonts[i]), FALSE);
+        if (!state.firstFocus && (style & WS_TABSTOP))
+            state.firstFocus = handle;
     }
-    floor.helpGlyph = GlyphBitmap(comp::TBitBtnKind::bkHelp);
-    floor.closeGlyph = GlyphBitmap(comp::TBitBtnKind::bkClose);
+    state.helpGlyph = GlyphBitmap(state, comp::TBitBtnKind::bkHelp);
+    state.closeGlyph = GlyphBitmap(state, comp::TBitBtnKind::bkClose);
 }
 
 // The information text: its lines broken by CR LF, as a message box breaks them.
@@ -180,34 +179,34 @@ std::wstring InformationText()
     return text;
 }
 
-void Clicked(int index)
+void Clicked(const State& state, int index)
 {
     const facts::Control& control = facts::kControls[index];
     if (std::string_view(control.name) == facts::kCloseButton) {
-        DestroyWindow(floor.window);
+        DestroyWindow(state.window);
         return;
     }
     for (const facts::Demonstration& demonstration : facts::kDemonstrations) {
         if (std::string_view(control.name) != demonstration.button)
             continue;
         if (demonstration.information) {
-            MessageBoxW(floor.window, InformationText().c_str(),
+            MessageBoxW(state.window, InformationText().c_str(),
                 Wide(facts::kInformationCaption).c_str(),
                 MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
         }
         for (const char* message : demonstration.messages) {
-            MessageBoxW(floor.window, Wide(message).c_str(), Wide(facts::kBoxCaption).c_str(),
+            MessageBoxW(state.window, Wide(message).c_str(), Wide(facts::kBoxCaption).c_str(),
                 MB_OK | MB_TASKMODAL);
         }
     }
 }
 
-void DrawPanel(const DRAWITEMSTRUCT& item, int index)
+void DrawPanel(const State& state, const DRAWITEMSTRUCT& item, int index)
 {
     RECT client = item.rcItem;
     FillRect(item.hDC, &client, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(item.hDC, &client, BDR_RAISEDINNER, BF_RECT);
-    const HGDIOBJ old = SelectObject(item.hDC, floor.controlFonts[index]);
+    const HGDIOBJ old = SelectObject(item.hDC, state.controlFonts[index]);
     SetTextColor(item.hDC, RGB(0x00, 0x00, 0x80));
     SetBkMode(item.hDC, TRANSPARENT);
     DrawTextW(item.hDC, Wide(facts::kControls[index].caption).c_str(), -1, &client,
@@ -221,7 +220,7 @@ UINT PrefixFlag(const DRAWITEMSTRUCT& item)
 }
 
 // A bit button: its glyph and the one-line caption beside it, centred together.
-void DrawBitButton(const DRAWITEMSTRUCT& item, int index, const RECT& bevel)
+void DrawBitButton(const State& state, const DRAWITEMSTRUCT& item, int index, const RECT& bevel)
 {
     HDC dc = item.hDC;
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
@@ -229,12 +228,12 @@ void DrawBitButton(const DRAWITEMSTRUCT& item, int index, const RECT& bevel)
     RECT extent {};
     DrawTextW(dc, caption.c_str(), -1, &extent, DT_CALCRECT | DT_SINGLELINE);
     const int shift = pressed ? 1 : 0;
-    const int glyph = floor.Scaled(comp::glyphs::kSize);
-    const int spacing = floor.Scaled(4);
+    const int glyph = state.Scaled(comp::glyphs::kSize);
+    const int spacing = state.Scaled(4);
     const int left = (bevel.left + bevel.right - glyph - spacing - extent.right) / 2 + shift;
     const HBITMAP picture = std::string_view(facts::kControls[index].name) == facts::kCloseButton
-        ? floor.closeGlyph
-        : floor.helpGlyph;
+        ? state.closeGlyph
+        : state.helpGlyph;
     HDC source = CreateCompatibleDC(dc);
     const HGDIOBJ oldBitmap = SelectObject(source, picture);
     BitBlt(dc, left, (bevel.top + bevel.bottom - glyph) / 2 + shift, glyph, glyph, source, 0, 0,
@@ -275,7 +274,7 @@ void DrawWrappedCaption(const DRAWITEMSTRUCT& item, int index, const RECT& bevel
 }
 
 // A push button's bevel, framed in black while it has the focus, and what it shows.
-void DrawButton(const DRAWITEMSTRUCT& item, int index)
+void DrawButton(const State& state, const DRAWITEMSTRUCT& item, int index)
 {
     HDC dc = item.hDC;
     RECT bevel = item.rcItem;
@@ -285,11 +284,11 @@ void DrawButton(const DRAWITEMSTRUCT& item, int index)
     }
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     DrawFrameControl(dc, &bevel, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
-    const HGDIOBJ oldFont = SelectObject(dc, floor.controlFonts[index]);
+    const HGDIOBJ oldFont = SelectObject(dc, state.controlFonts[index]);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     if (facts::kControls[index].type == facts::Class::TBitBtn)
-        DrawBitButton(item, index, bevel);
+        DrawBitButton(state, item, index, bevel);
     else
         DrawWrappedCaption(item, index, bevel);
     SelectObject(dc, oldFont);
@@ -301,12 +300,22 @@ void DrawButton(const DRAWITEMSTRUCT& item, int index)
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NCCREATE) {
+        auto* created
+            = static_cast<State*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        created->window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto* self = reinterpret_cast<State*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    State& state = *self;
     switch (message) {
     case WM_COMMAND: {
         const int index = LOWORD(wParam) - kFirstId;
         if (HIWORD(wParam) == BN_CLICKED && lParam && index >= 0
             && index < static_cast<int>(std::size(facts::kControls)))
-            Clicked(index);
+            Clicked(state, index);
         return 0;
     }
     case WM_DRAWITEM: {
@@ -315,9 +324,9 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         if (index < 0 || index >= static_cast<int>(std::size(facts::kControls)))
             break;
         if (item.CtlType == ODT_STATIC)
-            DrawPanel(item, index);
+            DrawPanel(state, item, index);
         else
-            DrawButton(item, index);
+            DrawButton(state, item, index);
         return TRUE;
     }
     case WM_CTLCOLORSTATIC:
@@ -329,11 +338,11 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (focus && IsChild(window, focus))
-                floor.lastFocus = focus;
+                state.lastFocus = focus;
         }
         break;
     case WM_SETFOCUS:
-        SetFocus(floor.lastFocus ? floor.lastFocus : floor.firstFocus);
+        SetFocus(state.lastFocus ? state.lastFocus : state.firstFocus);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -349,7 +358,8 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 int main()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    floor.dpi = Dpi();
+    State state;
+    state.dpi = Dpi();
     WNDCLASSEXW windowClass {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Procedure;
@@ -365,34 +375,32 @@ int main()
         return 1;
 
     // Centred on the screen, its title bar kept within the work area.
-    const int width = floor.Scaled(facts::kWindow.width);
-    const int height = floor.Scaled(facts::kWindow.height);
+    const int width = state.Scaled(facts::kWindow.width);
+    const int height = state.Scaled(facts::kWindow.height);
     RECT work {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int left = std::max<int>(
         work.left, std::min<int>((GetSystemMetrics(SM_CXSCREEN) - width) / 2, work.right - width));
     const int top = std::max<int>(work.top,
         std::min<int>((GetSystemMetrics(SM_CYSCREEN) - height) / 2, work.bottom - height));
-    floor.window
-        = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Wide(facts::kWindow.caption).c_str(),
-            WS_OVERLAPPEDWINDOW, left, top, width, height, nullptr, nullptr, instance, nullptr);
-    if (!floor.window)
+    if (!CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Wide(facts::kWindow.caption).c_str(),
+            WS_OVERLAPPEDWINDOW, left, top, width, height, nullptr, nullptr, instance, &state))
         return 1;
-    CreateControls();
-    ShowWindow(floor.window, SW_SHOWDEFAULT);
-    UpdateWindow(floor.window);
+    CreateControls(state);
+    ShowWindow(state.window, SW_SHOWDEFAULT);
+    UpdateWindow(state.window);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Tab, Space, Enter and the buttons' Alt+letter as in a dialog.
-        if (IsDialogMessageW(floor.window, &message))
+        if (IsDialogMessageW(state.window, &message))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    for (HFONT font : floor.fonts)
+    for (HFONT font : state.fonts)
         DeleteObject(font);
-    DeleteObject(floor.helpGlyph);
-    DeleteObject(floor.closeGlyph);
+    DeleteObject(state.helpGlyph);
+    DeleteObject(state.closeGlyph);
     return 0;
 }
