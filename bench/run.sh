@@ -3,15 +3,23 @@
 # benchmark three times: under openbox with a session bus, under openbox without one, and
 # without a window manager. The tables go to stdout and into
 # build-bench/RESULTS.md (every run's numbers into build-bench/bench-runs-<display>.json). With
-# --update-results it also replaces the tracked table bench/RESULTS.md. Other options are passed
-# on to bench.py (for instance --runs 10 for a quick look).
+# --update-results it also replaces those tables in the tracked bench/RESULTS.md. Other options
+# are passed on to bench.py (for instance --runs 10 for a quick look).
+#
+# With --wine it measures the Windows program instead, against floor_win32, both cross-built in
+# build-bench-windows (the bench-windows preset) and run by Wine under openbox, watched by the
+# same probe: the table goes to build-bench/RESULTS-wine.md, and with --update-results into its
+# own section of bench/RESULTS.md, beside the Linux tables.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 update=0
+wine=0
 options=()
 for argument in "$@"; do
     if [[ ${argument} == --update-results ]]; then
         update=1
+    elif [[ ${argument} == --wine ]]; then
+        wine=1
     else
         options+=("${argument}")
     fi
@@ -19,6 +27,29 @@ done
 scripts/install-deps.sh --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench
+if ((wine)); then
+    cmake --preset bench-windows >/dev/null
+    cmake --build --preset bench-windows
+    PYTHONPATH=tests /usr/bin/python3 bench/bench.py --build build-bench --wine \
+        --windows-build build-bench-windows --wm openbox \
+        --results build-bench/RESULTS-wine.table.md --raw build-bench/bench-runs-wine.json \
+        --command "bench/run.sh --wine ${options[*]}" "${options[@]}"
+    {
+        echo "# Benchmark results"
+        echo
+        echo "Written by \`bench/run.sh --wine --update-results\`; see bench/README.md for what is measured and how."
+        echo
+        echo "## The Windows program under Wine, with openbox"
+        echo
+        cat build-bench/RESULTS-wine.table.md
+    } >build-bench/RESULTS-wine.md
+    echo "Results: build-bench/RESULTS-wine.md"
+    if ((update)); then
+        /usr/bin/python3 bench/results.py bench/RESULTS.md build-bench/RESULTS-wine.md
+        echo "bench/RESULTS.md updated (its section under Wine)"
+    fi
+    exit 0
+fi
 # Three displays: openbox with a session bus, as a desktop has; and, as the tests run the
 # program, openbox and no window manager, both without a session bus.
 configurations=("openbox-bus:--wm openbox --session-bus" "openbox:--wm openbox" "none:--wm none")
@@ -48,6 +79,7 @@ done
 } >build-bench/RESULTS.md
 echo "Results: build-bench/RESULTS.md"
 if ((update)); then
-    cp build-bench/RESULTS.md bench/RESULTS.md
-    echo "bench/RESULTS.md updated"
+    # The tables of the run under Wine stay.
+    /usr/bin/python3 bench/results.py bench/RESULTS.md build-bench/RESULTS.md
+    echo "bench/RESULTS.md updated (its Linux sections)"
 fi

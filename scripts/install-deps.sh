@@ -17,6 +17,8 @@ if [[ "${1:-}" == "--bench" ]]; then
     # the display that stands for a desktop.
     packages+=(libfltk1.3-dev libxdamage-dev libxtst-dev libxext-dev libx11-dev xvfb openbox
         python3-xlib dbus-daemon)
+    # The comparison under Wine (bench/run.sh --wine): the cross compiler, Wine and its fonts.
+    packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
 fi
 if [[ "${1:-}" == "--web" || "${1:-}" == "--test" || "${1:-}" == "--dist" ]]; then
     # The program for the browser: Emscripten, and Debian's Python with fontTools and brotli,
