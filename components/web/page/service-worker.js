@@ -13,7 +13,18 @@ const cacheName = "demoprogramm";
 const build = "dev";
 const entries = ["./", "index.html", "Demoprogramm.html"];
 
-self.addEventListener("install", () => self.skipWaiting());
+// Where the browser routes requests itself (Chromium's static routes), a versioned file is
+// taken from the worker's cache, or from the network where the cache does not hold it, without
+// this script being run for it: on a return visit only the page itself waits for the worker.
+// Elsewhere the fetch handler below answers it the same way.
+const routes = [{ condition: { urlPattern: { pathname: "*", search: "v=*" }, requestMethod: "GET" },
+    source: { cacheName } }];
+self.addEventListener("install", event => {
+    self.skipWaiting();
+    if (event.addRoutes)
+        event.waitUntil(event.addRoutes(routes).catch(error =>
+            console.warn("Ohne feste Wege:", error.message)));
+});
 self.addEventListener("activate", event => event.waitUntil(self.clients.claim()));
 
 function versioned(url) {
@@ -24,9 +35,9 @@ function versioned(url) {
 async function keep(request, response) {
     const cache = await caches.open(cacheName);
     const url = new URL(request.url);
-    for (const old of await cache.keys()) {
-        const kept = new URL(old.url);
-        if (kept.pathname === url.pathname && kept.search !== url.search)
+    // Only the file's own entries, whatever their version, not the whole cache.
+    for (const old of await cache.keys(request, { ignoreSearch: true })) {
+        if (new URL(old.url).search !== url.search)
             await cache.delete(old);
     }
     await cache.put(request, response);
@@ -50,12 +61,16 @@ self.addEventListener("message", event => {
     const urls = Array.isArray(event.data && event.data.files) ? event.data.files : [];
     const own = urls.filter(url => new URL(url).origin === self.location.origin);
     // The page and its files have just been loaded: what the browser's cache holds of this
-    // visit is not asked for again.
-    event.waitUntil(Promise.all(own.map(url => fetch(url, { cache: "force-cache" }).then(response => {
+    // visit is not asked for again. A versioned file kept already is the same file: a returning
+    // visitor's page tells of files that are all kept, and nothing is fetched or written again.
+    const keepOne = url => fetch(url, { cache: "force-cache" }).then(response => {
         if (response.ok && !response.redirected)
             return keep(new Request(url), response);
         return null;
-    }).catch(() => null))).then(() => own.length && keepForEveryEntry(own[0]))
+    });
+    event.waitUntil(Promise.all(own.map(url => (versioned(url) ? caches.match(url) : Promise.resolve(null))
+        .then(kept => kept || keepOne(url)).catch(() => null)))
+        .then(() => own.length && keepForEveryEntry(own[0]))
         .catch(() => null).then(() => {
             if (event.source)
                 event.source.postMessage({ kept: own.length, build });
