@@ -99,9 +99,13 @@ def manifest(name, out_dir):
     }, ensure_ascii=False, indent=2) + "\n"
 
 
-def worker_script(worker, tag, name):
+def worker_script(worker, tag, name, fonts):
     script_text = read(worker)
     script_text = replace_once(script_text, 'const build = "dev";', f'const build = "{tag}";')
+    files = [urllib.parse.quote(name) + ext for ext in (".js", ".wasm")] + \
+        ["page/page.css", "page/start.js"] + [f"fonts/DemoSans-{face}.woff2" for face in fonts]
+    script_text = replace_once(script_text, "const files = [];", "const files = " + json.dumps(
+        [file + "?v=" + tag for file in files]) + ";")
     return replace_once(script_text, 'const entries = ["./", "index.html", "Demoprogramm.html"];',
                         "const entries = " + json.dumps(["./", "index.html", name + ".html"],
                                                         ensure_ascii=False)
@@ -151,7 +155,8 @@ def folder(template, css, start, worker, out_dir, name, window_json=None, faces_
                         "<title>" + html.escape(window["title"], quote=False) + "</title>")
     page = replace_once(page, 'href="page/page.css"', f'href="page/page.css?v={tag}"')
     page = replace_once(page, 'src="page/start.js"', f'src="page/start.js?v={tag}"')
-    for font in ("Regular", "Bold", "Italic"):
+    font_faces = ("Regular", "Bold", "Italic")
+    for font in font_faces:
         page = replace_once(page, f'href="fonts/DemoSans-{font}.woff2"',
                             f'href="fonts/DemoSans-{font}.woff2?v={tag}"')
     # The program's files are asked for with the page's first requests, before the fonts and
@@ -161,7 +166,7 @@ def folder(template, css, start, worker, out_dir, name, window_json=None, faces_
         page = replace_once(page, f'href="Demoprogramm{extension}"',
                             f'href="{urllib.parse.quote(name)}{extension}?v={tag}"')
     write(os.path.join(out_dir, "manifest.webmanifest"), manifest(name, out_dir))
-    write(os.path.join(out_dir, os.path.basename(worker)), worker_script(worker, tag, name))
+    write(os.path.join(out_dir, os.path.basename(worker)), worker_script(worker, tag, name, font_faces))
     write(os.path.join(out_dir, name + ".html"), page)
     write(os.path.join(out_dir, "index.html"), page)
     shutil.copyfile(start, os.path.join(out_dir, "page", os.path.basename(start)))

@@ -277,6 +277,32 @@ test("a returning visitor of an unchanged site downloads no file again", async (
     });
 });
 
+// The worker keeps its build's versioned files as it is installed, not only those a page tells it
+// of: a page of the folder that only registers the worker (no program, no message) leaves them
+// all in its cache. Kept then, a script is kept with its compiled code.
+test("the worker keeps its build's files as it is installed", async () => {
+    await inCopy(async folder => {
+        await writeFile(path.join(folder, "register.html"), "<!DOCTYPE html>\n<title>x</title>\n");
+        const server = await serve(folder);
+        try {
+            await state.page.goto(server.url("register.html"));
+            const version = (await readFile(path.join(folder, "index.html"), "utf8"))
+                .match(/data-version="([0-9a-f]+)"/)[1];
+            const kept = await state.page.evaluate(async () => {
+                await navigator.serviceWorker.register("service-worker.js");
+                await navigator.serviceWorker.ready;
+                return (await (await caches.open("demoprogramm")).keys())
+                    .map(r => r.url.slice(new URL("./", location.href).href.length)).sort();
+            });
+            assert.deepEqual(kept, ["Demoprogramm.js", "Demoprogramm.wasm", "fonts/DemoSans-Bold.woff2",
+                "fonts/DemoSans-Italic.woff2", "fonts/DemoSans-Regular.woff2", "page/page.css",
+                "page/start.js"].map(file => file + "?v=" + version));
+        } finally {
+            await server.close();
+        }
+    });
+});
+
 // A server that has the browser revalidate every file (Cache-Control: no-cache) costs a returning
 // visitor no request for a versioned file: the worker answers each one it kept, which never
 // changes. The page itself is asked for again. Chromium takes them from the worker's cache by

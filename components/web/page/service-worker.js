@@ -4,14 +4,18 @@
 // content never changes. Every other file is asked of the network first and comes from the
 // cache where the network does not answer; it, the page above all, is revalidated with the
 // server ("no-cache"), so that neither the browser's heuristic cache (a file with an old
-// Last-Modified and no Cache-Control) nor a proxy hands out an old page. The page tells the worker what it loaded on its first visit, before the
-// worker was there to see it.
+// Last-Modified and no Cache-Control) nor a proxy hands out an old page. The worker keeps its
+// build's files as it is installed, and the page tells it what it loaded on its first visit,
+// before the worker was there to see it (a renamed copy's files too).
 "use strict";
 const cacheName = "demoprogramm";
 // Written by the build: the build's version, so that each build is a new worker, and the
 // folder's addresses that start the program.
 const build = "dev";
 const entries = ["./", "index.html", "Demoprogramm.html"];
+// Written by the build: the build's versioned files, which the page asks for, under the names it
+// has in the folder.
+const files = [];
 
 // Where the browser routes requests itself (Chromium's static routes), a versioned file is
 // taken from the worker's cache, or from the network where the cache does not hold it, without
@@ -19,11 +23,20 @@ const entries = ["./", "index.html", "Demoprogramm.html"];
 // Elsewhere the fetch handler below answers it the same way.
 const routes = [{ condition: { urlPattern: { pathname: "*", search: "v=*" }, requestMethod: "GET" },
     source: { cacheName } }];
+// The build's files are kept as the worker is installed, which is after the page has loaded them
+// (the browser's cache gives them): a script kept then is kept with its compiled code, so that
+// the next visit runs it without compiling it again. What the page was renamed to is kept from
+// its message below.
+function keepBuild() {
+    return Promise.all(files.map(file => new URL(file, self.registration.scope).href)
+        .map(url => fetch(url, { cache: "force-cache" }).then(response =>
+            response.ok && !response.redirected ? keep(new Request(url), response) : null)
+            .catch(() => null)));
+}
 self.addEventListener("install", event => {
     self.skipWaiting();
-    if (event.addRoutes)
-        event.waitUntil(event.addRoutes(routes).catch(error =>
-            console.warn("Ohne feste Wege:", error.message)));
+    event.waitUntil(Promise.all([keepBuild(), event.addRoutes && event.addRoutes(routes).catch(error =>
+        console.warn("Ohne feste Wege:", error.message))]));
 });
 self.addEventListener("activate", event => event.waitUntil(self.clients.claim()));
 
