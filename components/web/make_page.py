@@ -4,8 +4,8 @@
         The folder form for a web server: OUTDIR/NAME.html and OUTDIR/index.html (the folder's
         default page, the same program), the style sheet and start-up script as files of their
         own in OUTDIR/page/ (the sheet with the parts it imports put in), so that a site's
-        security policy needs no exception for inline code. Made after the program is linked: the page asks for the .js, .wasm, style sheet
-        and start-up script with "?v=" and a hash of all four, so that a browser or proxy that
+        security policy needs no exception for inline code. Made after the program is linked: the page asks for the .js, .wasm, style sheet,
+        start-up script and fonts with "?v=" and a hash of them all, so that a browser or proxy that
         keeps an earlier visit's files never pairs an old .js with a new .wasm, while the file
         names stay the program's (renamed copies keep working). Beside them the web app
         manifest manifest.webmanifest and the service worker service-worker.js, so that the
@@ -80,11 +80,13 @@ def replace_once(text, old, new):
     return text.replace(old, new)
 
 
-def version(paths):
+def version(paths, texts=()):
     digest = hashlib.sha256()
+    contents = []
     for path in paths:
         with open(path, "rb") as file:
-            content = file.read()
+            contents.append(file.read())
+    for content in contents + [text.encode("utf-8") for text in texts]:
         # Each file's length first, so that no two different sets of files hash alike.
         digest.update(len(content).to_bytes(8, "little") + content)
     return digest.hexdigest()[:16]
@@ -116,9 +118,13 @@ def manifest(name, out_dir):
     }, ensure_ascii=False, indent=2) + "\n"
 
 
-def worker_script(worker, tag, name):
+def worker_script(worker, tag, name, fonts):
     script_text = read(worker)
     script_text = replace_once(script_text, 'const build = "dev";', f'const build = "{tag}";')
+    files = [urllib.parse.quote(name) + ext for ext in (".js", ".wasm")] + \
+        ["page/page.css", "page/start.js"] + [f"fonts/DemoSans-{face}.woff2" for face in fonts]
+    script_text = replace_once(script_text, "const files = [];", "const files = " + json.dumps(
+        [file + "?v=" + tag for file in files]) + ";")
     return replace_once(script_text, 'const entries = ["./", "index.html", "Demoprogramm.html"];',
                         "const entries = " + json.dumps(["./", "index.html", name + ".html"],
                                                         ensure_ascii=False)
@@ -149,9 +155,18 @@ def folder(template, css, start, worker, out_dir, name, window_json=None, faces_
     faces = read(faces_css) if faces_css else ""
     style = minified(faces + with_imports(css).rstrip("\n") + "\n"
                      + ("\n" + window["css"] if window["css"] else ""))
-    write(os.path.join(out_dir, "page", os.path.basename(css)), style)
+    # The fonts, written beside their rules by make_fonts.py (the build copies them into the
+    # folder), or the folder's own where no rules are given.
+    font_dir = (os.path.join(os.path.dirname(faces_css), "fonts") if faces_css
+                else os.path.join(out_dir, "fonts"))
+    fonts = sorted(f for f in os.listdir(font_dir) if f.endswith(".woff2")) \
+        if os.path.isdir(font_dir) else []
     tag = version([os.path.join(out_dir, name + ".js"), os.path.join(out_dir, name + ".wasm"),
-                   os.path.join(out_dir, "page", os.path.basename(css)), start])
+                   start] + [os.path.join(font_dir, f) for f in fonts], [style])
+    # The fonts too are asked for with the version: every file the window needs is then one
+    # that never changes under its address, which a cache answers without asking the server.
+    style = re.sub(r'url\("\.\./(fonts/[^"?]+\.woff2)"\)', rf'url("../\1?v={tag}")', style)
+    write(os.path.join(out_dir, "page", os.path.basename(css)), style)
     page = replace_once(read(template), 'data-module="Demoprogramm"',
                         f'data-module="{name}" data-version="{tag}"')
     page = replace_once(page, '<main id="desktop"></main>',
@@ -160,6 +175,10 @@ def folder(template, css, start, worker, out_dir, name, window_json=None, faces_
                         "<title>" + html.escape(window["title"], quote=False) + "</title>")
     page = replace_once(page, 'href="page/page.css"', f'href="page/page.css?v={tag}"')
     page = replace_once(page, 'src="page/start.js"', f'src="page/start.js?v={tag}"')
+    font_faces = ("Regular", "Bold", "Italic")
+    for font in font_faces:
+        page = replace_once(page, f'href="fonts/DemoSans-{font}.woff2"',
+                            f'href="fonts/DemoSans-{font}.woff2?v={tag}"')
     # The program's files are asked for with the page's first requests, before the fonts and
     # the style sheet, which would otherwise have the network to themselves until the start-up
     # script has come and run. A copy renamed after the build asks once for the old names.
@@ -167,7 +186,7 @@ def folder(template, css, start, worker, out_dir, name, window_json=None, faces_
         page = replace_once(page, f'href="Demoprogramm{extension}"',
                             f'href="{urllib.parse.quote(name)}{extension}?v={tag}"')
     write(os.path.join(out_dir, "manifest.webmanifest"), manifest(name, out_dir))
-    write(os.path.join(out_dir, os.path.basename(worker)), worker_script(worker, tag, name))
+    write(os.path.join(out_dir, os.path.basename(worker)), worker_script(worker, tag, name, font_faces))
     write(os.path.join(out_dir, name + ".html"), page)
     write(os.path.join(out_dir, "index.html"), page)
     shutil.copyfile(start, os.path.join(out_dir, "page", os.path.basename(start)))
@@ -195,11 +214,12 @@ def single(site, name, output):
         return ""
     # The style sheet is minified: its rules stand without white space, the last declaration
     # without its semicolon.
-    css = re.sub(r'@font-face\s*\{([^}]*url\("\.\./(fonts/[^"]+-Rest\.woff2)"\)[^}]*)\}\n?',
+    css = re.sub(r'@font-face\s*\{([^}]*url\("\.\./(fonts/[^"?]+-Rest\.woff2)(?:\?v=[0-9a-f]+)?"\)'
+                 r'[^}]*)\}\n?',
                  later_face, css)
     if not later_faces:
         sys.exit("make_page.py: the style sheet has no face of the rest of the characters")
-    css = re.sub(r'url\("\.\./(fonts/[^"]+\.woff2)"\)',
+    css = re.sub(r'url\("\.\./(fonts/[^"?]+\.woff2)(?:\?v=[0-9a-f]+)?"\)',
                  lambda m: f'url("{data_url(os.path.join(site, m.group(1)), "font/woff2")}")', css)
     # Opened from disk, nothing can be installed or kept by a worker.
     page = re.sub(r'<link rel="manifest"[^>]*>\n', "", page)

@@ -7,7 +7,7 @@
 import * as hooks from "node:test";
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readdir, readFile, rm, stat, utimes } from "node:fs/promises";
+import { cp, mkdtemp, readdir, readFile, rm, stat, utimes, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import os from "node:os";
 import path from "node:path";
@@ -277,31 +277,79 @@ test("a returning visitor of an unchanged site downloads no file again", async (
     });
 });
 
+// The worker keeps its build's versioned files as it is installed, not only those a page tells it
+// of: a page of the folder that only registers the worker (no program, no message) leaves them
+// all in its cache. Kept then, a script is kept with its compiled code.
+test("the worker keeps its build's files as it is installed", async () => {
+    await inCopy(async folder => {
+        await writeFile(path.join(folder, "register.html"), "<!DOCTYPE html>\n<title>x</title>\n");
+        const server = await serve(folder);
+        try {
+            await state.page.goto(server.url("register.html"));
+            const version = (await readFile(path.join(folder, "index.html"), "utf8"))
+                .match(/data-version="([0-9a-f]+)"/)[1];
+            const kept = await state.page.evaluate(async () => {
+                await navigator.serviceWorker.register("service-worker.js");
+                await navigator.serviceWorker.ready;
+                return (await (await caches.open("demoprogramm")).keys())
+                    .map(r => r.url.slice(new URL("./", location.href).href.length)).sort();
+            });
+            assert.deepEqual(kept, ["Demoprogramm.js", "Demoprogramm.wasm", "fonts/DemoSans-Bold.woff2",
+                "fonts/DemoSans-Italic.woff2", "fonts/DemoSans-Regular.woff2", "page/page.css",
+                "page/start.js"].map(file => file + "?v=" + version));
+        } finally {
+            await server.close();
+        }
+    });
+});
+
 // A server that has the browser revalidate every file (Cache-Control: no-cache) costs a returning
 // visitor no request for a versioned file: the worker answers each one it kept, which never
-// changes. The page itself is asked for again.
-test("a returning visitor's versioned files come from the worker, though the server has every file revalidated", async () => {
-    const asked = [];
-    const server = await serve(site, { headers: { "cache-control": "no-cache" }, asked });
-    try {
-        await state.page.goto(server.url(""));
-        await waitIdle(state.page);
-        const keptAll = () => state.page.evaluate(async () => {
-            const kept = new Set((await (await caches.open("demoprogramm")).keys()).map(r => r.url));
-            return performance.getEntriesByType("resource").map(e => e.name)
-                .filter(url => url.includes("?v=")).every(url => kept.has(url));
+// changes. The page itself is asked for again. Chromium takes them from the worker's cache by
+// the routes the worker gave it, without running the worker's script; a browser without such
+// routes (here Chromium with the worker's call for them taken away) has the fetch handler answer
+// them from the same cache.
+const withoutRoutes = "delete InstallEvent.prototype.addRoutes;\n";
+for (const routed of [true, false]) {
+    test(`a returning visitor's versioned files come from the worker's cache, though the server has every file revalidated (${routed ? "with" : "without"} static routes)`, async () => {
+        await inCopy(async folder => {
+            if (!routed) {
+                const worker = path.join(folder, "service-worker.js");
+                await writeFile(worker, withoutRoutes + await readFile(worker, "utf8"));
+            }
+            const asked = [];
+            const server = await serve(folder, { headers: { "cache-control": "no-cache" }, asked });
+            try {
+                await state.page.goto(server.url(""));
+                await waitIdle(state.page);
+                const keptAll = () => state.page.evaluate(async () => {
+                    const kept = new Set((await (await caches.open("demoprogramm")).keys()).map(r => r.url));
+                    return performance.getEntriesByType("resource").map(e => e.name)
+                        .filter(url => url.includes("?v=")).every(url => kept.has(url));
+                });
+                for (let tries = 0; !(await keptAll()); ++tries) {
+                    assert.ok(tries < 100, "the worker keeps the program's files");
+                    await new Promise(resolve => setTimeout(resolve, 100));
+                }
+                asked.length = 0;
+                const page = await state.context.newPage();
+                await page.goto(server.url(""));
+                await demonstrates(page);
+                assert.deepEqual(asked.filter(url => url.includes("?v=")), []);
+                assert.ok(asked.includes("/"), asked.join(", "));
+                // Which way each file came: a route to the cache, or none (the fetch handler).
+                const ways = await page.evaluate(() => performance.getEntriesByType("resource")
+                    .filter(e => e.name.includes("?v=")).map(e => e.name.replace(/^.*\//, "") + " "
+                        + (e.workerMatchedSourceType || "-") + "/" + (e.workerFinalSourceType || "-")));
+                assert.equal(ways.length, 7, ways.join(", "));
+                assert.deepEqual(ways.filter(way => !way.endsWith(routed ? " cache/cache" : " -/-")), []);
+                // The page itself is the fetch handler's, which revalidates it.
+                const navigation = await page.evaluate(() =>
+                    performance.getEntriesByType("navigation")[0].workerMatchedSourceType || "-");
+                assert.notEqual(navigation, "cache");
+            } finally {
+                await server.close();
+            }
         });
-        for (let tries = 0; !(await keptAll()); ++tries) {
-            assert.ok(tries < 100, "the worker keeps the program's files");
-            await new Promise(resolve => setTimeout(resolve, 100));
-        }
-        asked.length = 0;
-        const page = await state.context.newPage();
-        await page.goto(server.url(""));
-        await demonstrates(page);
-        assert.deepEqual(asked.filter(url => url.includes("?v=")), []);
-        assert.ok(asked.includes("/"), asked.join(", "));
-    } finally {
-        await server.close();
-    }
-});
+    });
+}

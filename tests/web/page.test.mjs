@@ -94,18 +94,21 @@ test("the page asks only its own folder for files, all of them relative", async 
         "fonts/DemoSans-Regular.woff2", "page/page.css", "page/start.js"]);
 });
 
-// The program's own files are asked for with the page's version, one for all of them, so that a
-// cache never answers with another build's; the fonts and the icon come from the system's
-// files and are not versioned.
-test("the page asks for its .js, .wasm, style sheet and script with its version", async () => {
+// The files the window and the program need are asked for with the page's version, one for
+// all of them, so that a cache never answers with another build's and the worker's cache may
+// answer them without asking the server; only the icon, which a browser asks for by itself,
+// is not versioned.
+test("the page asks for its .js, .wasm, style sheet, script and fonts with its version", async () => {
     const requests = [];
     state.page.on("request", request => requests.push(request.url()));
     await start(state);
     const version = await state.page.evaluate(() => document.documentElement.dataset.version);
     assert.match(version, /^[0-9a-f]{16}$/);
     const base = state.server.url("");
-    const asked = requests.filter(u => /\.(js|wasm|css)(\?|$)/.test(u)).map(u => u.slice(base.length)).sort();
-    assert.deepEqual(asked, ["Demoprogramm.js", "Demoprogramm.wasm", "page/page.css", "page/start.js"]
+    const asked = [...new Set(requests.filter(u => /\.(js|wasm|css|woff2)(\?|$)/.test(u))
+        .map(u => u.slice(base.length)))].sort();
+    assert.deepEqual(asked, ["Demoprogramm.js", "Demoprogramm.wasm", "fonts/DemoSans-Bold.woff2",
+        "fonts/DemoSans-Italic.woff2", "fonts/DemoSans-Regular.woff2", "page/page.css", "page/start.js"]
         .map(file => file + "?v=" + version));
 });
 

@@ -4,16 +4,40 @@
 // content never changes. Every other file is asked of the network first and comes from the
 // cache where the network does not answer; it, the page above all, is revalidated with the
 // server ("no-cache"), so that neither the browser's heuristic cache (a file with an old
-// Last-Modified and no Cache-Control) nor a proxy hands out an old page. The page tells the worker what it loaded on its first visit, before the
-// worker was there to see it.
+// Last-Modified and no Cache-Control) nor a proxy hands out an old page. The worker keeps its
+// build's files as it is installed, and the page tells it what it loaded on its first visit,
+// before the worker was there to see it (a renamed copy's files too).
 "use strict";
 const cacheName = "demoprogramm";
 // Written by the build: the build's version, so that each build is a new worker, and the
 // folder's addresses that start the program.
 const build = "dev";
 const entries = ["./", "index.html", "Demoprogramm.html"];
+// Written by the build: the build's versioned files, which the page asks for, under the names it
+// has in the folder.
+const files = [];
 
-self.addEventListener("install", () => self.skipWaiting());
+// Where the browser routes requests itself (Chromium's static routes), a versioned file is
+// taken from the worker's cache, or from the network where the cache does not hold it, without
+// this script being run for it: on a return visit only the page itself waits for the worker.
+// Elsewhere the fetch handler below answers it the same way.
+const routes = [{ condition: { urlPattern: { pathname: "*", search: "v=*" }, requestMethod: "GET" },
+    source: { cacheName } }];
+// The build's files are kept as the worker is installed, which is after the page has loaded them
+// (the browser's cache gives them): a script kept then is kept with its compiled code, so that
+// the next visit runs it without compiling it again. What the page was renamed to is kept from
+// its message below.
+function keepBuild() {
+    return Promise.all(files.map(file => new URL(file, self.registration.scope).href)
+        .map(url => fetch(url, { cache: "force-cache" }).then(response =>
+            response.ok && !response.redirected ? keep(new Request(url), response) : null)
+            .catch(() => null)));
+}
+self.addEventListener("install", event => {
+    self.skipWaiting();
+    event.waitUntil(Promise.all([keepBuild(), event.addRoutes && event.addRoutes(routes).catch(error =>
+        console.warn("Ohne feste Wege:", error.message))]));
+});
 self.addEventListener("activate", event => event.waitUntil(self.clients.claim()));
 
 function versioned(url) {
@@ -24,9 +48,9 @@ function versioned(url) {
 async function keep(request, response) {
     const cache = await caches.open(cacheName);
     const url = new URL(request.url);
-    for (const old of await cache.keys()) {
-        const kept = new URL(old.url);
-        if (kept.pathname === url.pathname && kept.search !== url.search)
+    // Only the file's own entries, whatever their version, not the whole cache.
+    for (const old of await cache.keys(request, { ignoreSearch: true })) {
+        if (new URL(old.url).search !== url.search)
             await cache.delete(old);
     }
     await cache.put(request, response);
@@ -50,12 +74,16 @@ self.addEventListener("message", event => {
     const urls = Array.isArray(event.data && event.data.files) ? event.data.files : [];
     const own = urls.filter(url => new URL(url).origin === self.location.origin);
     // The page and its files have just been loaded: what the browser's cache holds of this
-    // visit is not asked for again.
-    event.waitUntil(Promise.all(own.map(url => fetch(url, { cache: "force-cache" }).then(response => {
+    // visit is not asked for again. A versioned file kept already is the same file: a returning
+    // visitor's page tells of files that are all kept, and nothing is fetched or written again.
+    const keepOne = url => fetch(url, { cache: "force-cache" }).then(response => {
         if (response.ok && !response.redirected)
             return keep(new Request(url), response);
         return null;
-    }).catch(() => null))).then(() => own.length && keepForEveryEntry(own[0]))
+    });
+    event.waitUntil(Promise.all(own.map(url => (versioned(url) ? caches.match(url) : Promise.resolve(null))
+        .then(kept => kept || keepOne(url)).catch(() => null)))
+        .then(() => own.length && keepForEveryEntry(own[0]))
         .catch(() => null).then(() => {
             if (event.source)
                 event.source.postMessage({ kept: own.length, build });
