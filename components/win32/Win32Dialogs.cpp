@@ -321,17 +321,15 @@ LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     return result;
 }
 
-// Puts BoxProcedure in front of `box`'s own. False where the box cannot have it.
-bool Subclass(HWND box, OpenBox& open)
+// Puts BoxProcedure in front of `box`'s own; where it cannot, the box stays the system's.
+void Subclass(HWND box, OpenBox& open)
 {
     if (!SetPropW(box, OpenBoxProperty, &open))
-        return false;
+        return;
     open.baseProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProcedure)));
-    if (open.baseProcedure)
-        return true;
-    RemovePropW(box, OpenBoxProperty);
-    return false;
+    if (!open.baseProcedure)
+        RemovePropW(box, OpenBoxProperty);
 }
 
 // Waits, from just before MessageBoxW is called, for the box's window to be created, and gives it
