@@ -149,11 +149,9 @@ private:
     HHOOK hook_;
 };
 
-// The box in front, the one whose modal loop runs (the last opened): its description and what
-// Ctrl+C copies from it. A hook procedure is told nothing of the box it serves, so the box is
-// set here while it is open.
+// The box in front, the one whose modal loop runs (the last opened): what Ctrl+C copies from it.
+// A hook procedure is told nothing of the box it serves, so the box is set here while it is open.
 struct BoxInFront {
-    const BoxDescription& description;
     std::wstring copyText;
 };
 thread_local const BoxInFront* boxInFront = nullptr;
@@ -266,55 +264,128 @@ void PlaceButtons(HWND box, BoxButtonRow row)
     }
 }
 
-// A hook after each message by which a box is widened for its caption and its buttons placed
-// once the system has laid it out, before it shows.
-LRESULT CALLBACK LayOutBox(int code, WPARAM wParam, LPARAM lParam) noexcept
+// Whether `window` is a dialog of the system's class, as MessageBoxW makes its box.
+bool IsBoxWindow(HWND window)
 {
-    const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && message.message == WM_INITDIALOG) {
-        wchar_t className[16] {};
-        GetClassNameW(message.hwnd, className, static_cast<int>(std::size(className)));
-        if (std::wstring_view(className) == L"#32770") {
-            try {
-                WidenForCaption(message.hwnd);
-                if (boxInFront)
-                    PlaceButtons(message.hwnd, boxInFront->description.buttonRow);
-            } catch (const std::exception&) {
-                // The box keeps the system's size and layout.
-            }
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-// Whether `message` answers a box: a click of one of its buttons, or Enter, Escape or the close
-// button, which the box's loop turns into one. The box hides on it.
-bool AnswersBox(UINT message, WPARAM wParam, HWND window)
-{
-    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED || LOWORD(wParam) < IDOK
-        || LOWORD(wParam) > IDNO)
-        return false;
     wchar_t className[16] {};
     GetClassNameW(window, className, static_cast<int>(std::size(className)));
     return std::wstring_view(className) == L"#32770";
 }
 
-// Hooks before and after each message by which keys typed as a box goes reach its owner.
-LRESULT CALLBACK BeforeAnswer(int code, WPARAM wParam, LPARAM lParam) noexcept
+// Whether `message` answers a box: a click of one of its buttons, or Enter, Escape or the close
+// button, which the box's loop turns into one. The box hides on it.
+bool AnswersBox(UINT message, WPARAM wParam)
 {
-    const auto& message = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && AnswersBox(message.message, message.wParam, message.hwnd))
-        HoldKeyboard(message.hwnd);
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= IDOK
+        && LOWORD(wParam) <= IDNO;
 }
 
-LRESULT CALLBACK AfterAnswer(int code, WPARAM wParam, LPARAM lParam) noexcept
+// One of the program's boxes while its window exists: what the box's own procedure needs.
+struct OpenBox {
+    BoxButtonRow buttonRow;
+    WNDPROC baseProcedure = nullptr;
+};
+
+// The box's property that names its OpenBox.
+constexpr wchar_t OpenBoxProperty[] = L"TOpenBox";
+
+// The box's procedure in front of the system's: its layout once the system has laid it out,
+// before it shows, and the keyboard held around the message that answers it, so that keys typed
+// as the box goes reach its owner. Only the box's own messages come here; a hook that saw every
+// message of the thread cost about 10 ms a box under Wine (bench/README.md).
+LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && AnswersBox(message.message, message.wParam, message.hwnd))
-        HandKeyboardBack(message.hwnd);
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    const auto* open = static_cast<const OpenBox*>(GetPropW(box, OpenBoxProperty));
+    if (!open)
+        return DefDlgProcW(box, message, wParam, lParam);
+    const WNDPROC base = open->baseProcedure;
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+        RemovePropW(box, OpenBoxProperty);
+        return CallWindowProcW(base, box, message, wParam, lParam);
+    }
+    const bool answers = AnswersBox(message, wParam);
+    if (answers)
+        HoldKeyboard(box);
+    const LRESULT result = CallWindowProcW(base, box, message, wParam, lParam);
+    if (message == WM_INITDIALOG) {
+        try {
+            WidenForCaption(box);
+            PlaceButtons(box, open->buttonRow);
+        } catch (const std::exception&) {
+            // The box keeps the system's size and layout.
+        }
+    }
+    if (answers)
+        HandKeyboardBack(box);
+    return result;
 }
+
+// Puts BoxProcedure in front of `box`'s own; where it cannot, the box stays the system's.
+void Subclass(HWND box, OpenBox& open)
+{
+    if (!SetPropW(box, OpenBoxProperty, &open))
+        return;
+    open.baseProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProcedure)));
+    if (!open.baseProcedure)
+        RemovePropW(box, OpenBoxProperty);
+}
+
+// Waits, from just before MessageBoxW is called, for the box's window to be created, and gives it
+// BoxProcedure: a hook of the thread's on window creation (and activation and focus), removed as
+// soon as the box has it. The first dialog created after the hook is set is the box: MessageBoxW
+// creates no other window first.
+class BoxCatcher {
+public:
+    explicit BoxCatcher(OpenBox& box)
+        : box_(box)
+        , previous_(std::exchange(waiting, this))
+        , hook_(SetWindowsHookExW(WH_CBT, Catch, nullptr, GetCurrentThreadId()))
+    {
+    }
+    BoxCatcher(const BoxCatcher&) = delete;
+    BoxCatcher& operator=(const BoxCatcher&) = delete;
+    ~BoxCatcher()
+    {
+        Unhook();
+        waiting = previous_;
+    }
+
+private:
+    void Unhook()
+    {
+        if (hook_)
+            UnhookWindowsHookEx(std::exchange(hook_, nullptr));
+    }
+
+    // A hook procedure is told nothing of whom it serves: the catcher of the box opened last,
+    // which is the one whose window is created next. Should a box be opened before an earlier
+    // one's window exists, the newer catcher takes the first dialog, the earlier one the next.
+    static LRESULT CALLBACK Catch(int code, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        const LRESULT result = CallNextHookEx(nullptr, code, wParam, lParam);
+        BoxCatcher* catcher = waiting;
+        while (catcher && !catcher->hook_)
+            catcher = catcher->previous_;
+        const auto window = reinterpret_cast<HWND>(wParam);
+        // A window another catcher has just taken is not taken twice.
+        if (code == HCBT_CREATEWND && result == 0 && catcher && IsBoxWindow(window)
+            && !GetPropW(window, OpenBoxProperty)) {
+            Subclass(window, catcher->box_);
+            catcher->Unhook();
+        }
+        return result;
+    }
+
+    static thread_local BoxCatcher* waiting;
+
+    OpenBox& box_;
+    BoxCatcher* previous_;
+    HHOOK hook_;
+};
+
+thread_local BoxCatcher* BoxCatcher::waiting = nullptr;
 
 // Shows a box owned by the active form, if one of the program's forms is active.
 TModalResult ShowBox(const BoxDescription& box)
@@ -322,12 +393,11 @@ TModalResult ShowBox(const BoxDescription& box)
     HWND active = GetActiveWindow();
     HWND owner = active && IsForm(active) ? active : nullptr;
     const std::u16string copyText = box.CopyText(BoxTextStyle::Windows);
-    const BoxInFront shown { box, std::wstring(copyText.begin(), copyText.end()) };
+    const BoxInFront shown { std::wstring(copyText.begin(), copyText.end()) };
     const InFront inFront(shown);
     const ThreadHook copying(WH_MSGFILTER, CopyOnCtrlC);
-    const ThreadHook widening(WH_CALLWNDPROCRET, LayOutBox);
-    const ThreadHook holding(WH_CALLWNDPROC, BeforeAnswer);
-    const ThreadHook handingBack(WH_CALLWNDPROCRET, AfterAnswer);
+    OpenBox open { .buttonRow = box.buttonRow };
+    const BoxCatcher catcher(open);
     return ResultOf(MessageBoxW(owner, ToWide(box.text).c_str(), ToWide(box.caption).c_str(),
                         ButtonsOf(box) | IconOf(box.icon) | MB_TASKMODAL),
         box);

@@ -412,6 +412,57 @@ TEST_F(Win32Window, TheDescribedDefaultButtonAndButtonRowAreTheBoxs)
     Application->SetPresenter(std::move(presenter));
 }
 
+// The program's window of this thread that holds the keyboard for `owner` as a box goes under
+// Wine; nullptr where there is none.
+HWND KeyboardKeeperOf(HWND owner)
+{
+    struct Search {
+        HWND owner;
+        HWND found = nullptr;
+    } search { owner };
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM parameter) noexcept {
+            auto& wanted = *reinterpret_cast<Search*>(parameter);
+            if (ClassName(window) != L"tkeyboardkeeper"
+                || GetWindow(window, GW_OWNER) != wanted.owner)
+                return TRUE;
+            wanted.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Under Wine, whichever way a box is answered, the keyboard is held for the form as the box goes
+// and the form is active again once it has gone: the keys typed meanwhile reach it (the
+// end-to-end tests type them).
+TEST_F(Win32Window, AnsweringABoxHoldsTheKeyboardForTheForm)
+{
+    const std::vector<std::pair<const char*, std::function<void(HWND)>>> roads {
+        { "a click on OK", [](HWND box) { SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); } },
+        { "Enter", [](HWND) { PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 0); } },
+        { "Escape", [](HWND) { PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0); } },
+        { "the close box", [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); } },
+    };
+    for (const auto& [road, answer] : roads) {
+        SCOPED_TRACE(road);
+        BoxAnswerer answerer(form_, IDOK);
+        answerer.AnswerWith = answer;
+        comp::ShowMessage("17");
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_NE(KeyboardKeeperOf(form_), nullptr) << "nothing held the keyboard";
+        EXPECT_EQ(GetActiveWindow(), form_);
+        // The keeper goes once the form is active and the keyboard quiet, before the next box.
+        const DWORD start = GetTickCount();
+        while (KeyboardKeeperOf(form_) && GetTickCount() - start < 3000) {
+            ProcessMessages();
+            Sleep(10);
+        }
+        EXPECT_EQ(KeyboardKeeperOf(form_), nullptr) << "the keeper stayed";
+    }
+}
+
 TEST_F(Win32Window, EveryCloseEndsTheApplication)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> roads {
