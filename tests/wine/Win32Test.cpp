@@ -416,22 +416,9 @@ TEST_F(Win32Window, TheDescribedDefaultButtonAndButtonRowAreTheBoxs)
 // Wine; nullptr where there is none.
 HWND KeyboardKeeperOf(HWND owner)
 {
-    struct Search {
-        HWND owner;
-        HWND found = nullptr;
-    } search { owner };
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM parameter) noexcept {
-            auto& wanted = *reinterpret_cast<Search*>(parameter);
-            if (ClassName(window) != L"tkeyboardkeeper"
-                || GetWindow(window, GW_OWNER) != wanted.owner)
-                return TRUE;
-            wanted.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return ThreadWindowWhere([owner](HWND window) {
+        return ClassName(window) == L"tkeyboardkeeper" && GetWindow(window, GW_OWNER) == owner;
+    });
 }
 
 // Under Wine, whichever way a box is answered, the keyboard is held for the form as the box goes

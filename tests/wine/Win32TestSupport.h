@@ -66,24 +66,31 @@ inline std::vector<HWND> Children(HWND parent)
     return children;
 }
 
-// The top-level window of this thread with the caption; nullptr where there is none.
-inline HWND ThreadWindowCaptioned(const std::wstring& caption)
+// The first top-level window of this thread for which `wanted` holds; nullptr where there is
+// none.
+inline HWND ThreadWindowWhere(const std::function<bool(HWND)>& wanted)
 {
     struct Search {
-        const std::wstring& caption;
+        const std::function<bool(HWND)>& wanted;
         HWND found = nullptr;
-    } search { caption };
+    } search { wanted };
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM parameter) noexcept {
-            auto& wanted = *reinterpret_cast<Search*>(parameter);
-            if (WindowText(window) != wanted.caption)
+            auto& looking = *reinterpret_cast<Search*>(parameter);
+            if (!looking.wanted(window))
                 return TRUE;
-            wanted.found = window;
+            looking.found = window;
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The top-level window of this thread with the caption; nullptr where there is none.
+inline HWND ThreadWindowCaptioned(const std::wstring& caption)
+{
+    return ThreadWindowWhere([&caption](HWND window) { return WindowText(window) == caption; });
 }
 
 // The native window of a control of the form shown in `form`, found by its caption among its
