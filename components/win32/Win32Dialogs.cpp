@@ -149,27 +149,16 @@ private:
     HHOOK hook_;
 };
 
-// The box in front, the one whose modal loop runs (the last opened): what Ctrl+C copies from it.
-// A hook procedure is told nothing of the box it serves, so the box is set here while it is open.
-struct BoxInFront {
+// One of the program's boxes while its window exists: what its own procedure and Ctrl+C need.
+struct OpenBox {
+    BoxButtonRow buttonRow;
+    // What Ctrl+C copies from it.
     std::wstring copyText;
+    WNDPROC baseProcedure = nullptr;
 };
-thread_local const BoxInFront* boxInFront = nullptr;
 
-// Sets `box` as the box in front for as long as it exists.
-class InFront {
-public:
-    explicit InFront(const BoxInFront& box)
-        : previous_(std::exchange(boxInFront, &box))
-    {
-    }
-    InFront(const InFront&) = delete;
-    InFront& operator=(const InFront&) = delete;
-    ~InFront() { boxInFront = previous_; }
-
-private:
-    const BoxInFront* previous_;
-};
+// The box's property that names its OpenBox.
+constexpr wchar_t OpenBoxProperty[] = L"TOpenBox";
 
 // Ctrl+C in a box copies the box's description, also under Wine (docs/DESIGN.md, "The Win32
 // part").
@@ -177,8 +166,10 @@ LRESULT CALLBACK CopyOnCtrlC(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     const auto& message = *reinterpret_cast<const MSG*>(lParam);
     if (code == MSGF_DIALOGBOX && message.message == WM_KEYDOWN && message.wParam == 'C'
-        && (GetKeyState(VK_CONTROL) & 0x8000) != 0 && boxInFront) {
-        CopyToClipboard(GetAncestor(message.hwnd, GA_ROOT), boxInFront->copyText);
+        && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        HWND box = GetAncestor(message.hwnd, GA_ROOT);
+        if (const auto* open = static_cast<const OpenBox*>(GetPropW(box, OpenBoxProperty)))
+            CopyToClipboard(box, open->copyText);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -279,15 +270,6 @@ bool AnswersBox(UINT message, WPARAM wParam)
     return message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= IDOK
         && LOWORD(wParam) <= IDNO;
 }
-
-// One of the program's boxes while its window exists: what the box's own procedure needs.
-struct OpenBox {
-    BoxButtonRow buttonRow;
-    WNDPROC baseProcedure = nullptr;
-};
-
-// The box's property that names its OpenBox.
-constexpr wchar_t OpenBoxProperty[] = L"TOpenBox";
 
 // The box's procedure in front of the system's: its layout once the system has laid it out,
 // before it shows, and the keyboard held around the message that answers it, so that keys typed
@@ -393,10 +375,9 @@ TModalResult ShowBox(const BoxDescription& box)
     HWND active = GetActiveWindow();
     HWND owner = active && IsForm(active) ? active : nullptr;
     const std::u16string copyText = box.CopyText(BoxTextStyle::Windows);
-    const BoxInFront shown { std::wstring(copyText.begin(), copyText.end()) };
-    const InFront inFront(shown);
+    OpenBox open { .buttonRow = box.buttonRow,
+        .copyText = std::wstring(copyText.begin(), copyText.end()) };
     const ThreadHook copying(WH_MSGFILTER, CopyOnCtrlC);
-    OpenBox open { .buttonRow = box.buttonRow };
     const BoxCatcher catcher(open);
     return ResultOf(MessageBoxW(owner, ToWide(box.text).c_str(), ToWide(box.caption).c_str(),
                         ButtonsOf(box) | IconOf(box.icon) | MB_TASKMODAL),
