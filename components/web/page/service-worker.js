@@ -29,9 +29,7 @@ const routes = [{ condition: { urlPattern: { pathname: "*", search: "v=*" }, req
 // its message below.
 function keepBuild() {
     return Promise.all(files.map(file => new URL(file, self.registration.scope).href)
-        .map(url => fetch(url, { cache: "force-cache" }).then(response =>
-            response.ok && !response.redirected ? keep(new Request(url), response) : null)
-            .catch(() => null)));
+        .map(url => keepLoaded(url).catch(() => null)));
 }
 self.addEventListener("install", event => {
     self.skipWaiting();
@@ -56,6 +54,13 @@ async function keep(request, response) {
     await cache.put(request, response);
 }
 
+// Keeps the file at `url` as the browser's cache holds it from the page's loading, without asking
+// the server again; a redirected or failed answer is not kept.
+function keepLoaded(url) {
+    return fetch(url, { cache: "force-cache" }).then(response =>
+        response.ok && !response.redirected ? keep(new Request(url), response) : null);
+}
+
 // The folder's addresses that start the program are one page, which the build writes under each
 // name: what was kept of the page visited is kept for the others too, so that each starts
 // without a network. A page of another name (a renamed copy) stands for itself alone.
@@ -76,13 +81,8 @@ self.addEventListener("message", event => {
     // The page and its files have just been loaded: what the browser's cache holds of this
     // visit is not asked for again. A versioned file kept already is the same file: a returning
     // visitor's page tells of files that are all kept, and nothing is fetched or written again.
-    const keepOne = url => fetch(url, { cache: "force-cache" }).then(response => {
-        if (response.ok && !response.redirected)
-            return keep(new Request(url), response);
-        return null;
-    });
     event.waitUntil(Promise.all(own.map(url => (versioned(url) ? caches.match(url) : Promise.resolve(null))
-        .then(kept => kept || keepOne(url)).catch(() => null)))
+        .then(kept => kept || keepLoaded(url)).catch(() => null)))
         .then(() => own.length && keepForEveryEntry(own[0]))
         .catch(() => null).then(() => {
             if (event.source)
